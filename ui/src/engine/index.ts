@@ -1,0 +1,15 @@
+import { createEngineClient } from './client';
+import { desktopBridge } from './desktop';
+
+export { ApiError } from './api-error';
+export { WORKSPACE_REFRESH_FAILED, type EngineClient } from './client';
+export { desktopBridge, type DesktopBridge } from './desktop';
+
+/** The one engine client that every view shares. */
+export const engine = createEngineClient({
+  fetch: (input, init) => fetch(input, init),
+  desktop: desktopBridge,
+});
+
+export const { loadConnection, engineFetch, engineJson, engineGetCached, followEngineEvents } =
+  engine;
