@@ -1,0 +1,34 @@
+#include "app/command_bridge.hpp"
+
+#include "engine/engine.hpp"
+#include "updates/updates.hpp"
+
+namespace app {
+
+bool handle_command(platform::App& app, platform::Invocation& invocation) {
+  const std::string& name = invocation.command;
+  if (name == "connection") {
+    auto engine = app.state<engine::Engine>();
+    if (!engine) {
+      invocation.reply->reject("state not managed for field `engine` on command `connection`");
+    } else {
+      invocation.reply->resolve(engine->connection());
+    }
+    return true;
+  }
+  if (name == "update_status") {
+    invocation.reply->resolve(updates::snapshot(app));
+    return true;
+  }
+  if (name == "check_for_updates") {
+    app.spawn([reply = invocation.reply] { reply->resolve(nullptr); });
+    return true;
+  }
+  if (name == "restart_to_update") {
+    invocation.reply->resolve(nullptr);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace app
