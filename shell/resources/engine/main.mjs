@@ -1,0 +1,52 @@
+// Quendry local engine: started by the desktop shell with ORVEL_DATA_DIR.
+import fs from 'node:fs';
+import path from 'node:path';
+import os from 'node:os';
+import { startEngine } from './src/engine.mjs';
+
+const log = (message) => console.log(`${new Date().toISOString()} ${message}`);
+
+function dataDirectory() {
+  if (process.env.ORVEL_DATA_DIR) return path.resolve(process.env.ORVEL_DATA_DIR);
+  const base = process.env.XDG_DATA_HOME || path.join(os.homedir(), '.local', 'share');
+  return path.join(base, 'Quendry');
+}
+
+const dataDir = dataDirectory();
+fs.mkdirSync(dataDir, { recursive: true });
+
+let engine;
+let stopping = false;
+async function stop(reason) {
+  if (stopping) return;
+  stopping = true;
+  log(`stopping (${reason})`);
+  try {
+    await engine?.close();
+  } catch (error) {
+    log(`stop failed: ${error.stack ?? error}`);
+    process.exit(1);
+  }
+  process.exit(0);
+}
+
+process.on('SIGTERM', () => stop('SIGTERM'));
+process.on('SIGINT', () => stop('SIGINT'));
+
+try {
+  engine = await startEngine({
+    dataDir,
+    log,
+    heartbeatMs: Number(process.env.ORVEL_HEARTBEAT_MS) || 15000,
+    demoProject: process.env.ORVEL_DEMO_PROJECT || null,
+  });
+} catch (error) {
+  log(`engine could not start: ${error.stack ?? error}`);
+  process.exit(1);
+}
+
+// The starter going away (a changed parent id) means nobody will stop us.
+const startingParent = process.ppid;
+setInterval(() => {
+  if (process.ppid !== startingParent) stop('parent process ended');
+}, 1000).unref();

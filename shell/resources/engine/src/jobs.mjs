@@ -1,0 +1,260 @@
+import fs from 'node:fs';
+import path from 'node:path';
+import crypto from 'node:crypto';
+import { badRequest, conflict, notFound } from './errors.mjs';
+import { requireProject, writeProjectConfig } from './projects.mjs';
+import { nowIso, publicJob } from './records.mjs';
+import { activityOps, plural } from './activities.mjs';
+import { OutputBuffer } from './output.mjs';
+import { runCommand, describeFailure } from './runner.mjs';
+import { readManifest, mergeEdges } from './manifest.mjs';
+import { fingerprintFiles, screenSources } from './fingerprint.mjs';
+
+export const ACTIVE = new Set(['queued', 'building', 'capturing']);
+
+const newId = (prefix) => `${prefix}_${crypto.randomBytes(8).toString('hex')}`;
+
+function copyDurably(from, to) {
+  const tmp = `${to}.${crypto.randomBytes(4).toString('hex')}.tmp`;
+  fs.copyFileSync(from, tmp);
+  const fd = fs.openSync(tmp, 'r');
+  try {
+    fs.fsyncSync(fd);
+  } finally {
+    fs.closeSync(fd);
+  }
+  fs.renameSync(tmp, to);
+}
+
+/**
+ * Capture jobs: queued, then "building" while the build command runs, then
+ * "capturing" while the capture command runs, then complete, failed or
+ * cancelled. One job runs at a time per project; others wait in order.
+ */
+export class CaptureJobs {
+  constructor(engine) {
+    this.engine = engine;
+    this.live = new Map();
+    this.runningProjects = new Set();
+    this.workDir = path.join(engine.dataDir, 'work');
+    fs.rmSync(this.workDir, { recursive: true, force: true });
+    fs.mkdirSync(this.workDir, { recursive: true });
+  }
+
+  get store() {
+    return this.engine.store;
+  }
+
+  /** Jobs that were active when the engine stopped can no longer finish. */
+  recover() {
+    const ops = [];
+    for (const job of this.store.values('jobs')) {
+      if (ACTIVE.has(job.status)) {
+        ops.push({ put: 'jobs', record: { ...job, status: 'failed', error: 'The engine stopped before this capture finished.' } });
+      }
+    }
+    if (ops.length > 0) this.store.commit(ops);
+  }
+
+  start(projectId, screenIds) {
+    const project = requireProject(this.store, projectId);
+    if (project.imported) throw conflict('Imported snapshots cannot be captured.');
+    if (!project.config.capture) throw conflict('This project has no capture command. Set one up in Project Settings.');
+    const known = new Set(project.config.screens.map((s) => s.id));
+    const ids = screenIds ?? [...known];
+    ids.forEach((id, i) => {
+      if (!known.has(id)) throw badRequest(`screenIds.${i}: The screen ${JSON.stringify(id)} is not in this project.`);
+    });
+    if (ids.length === 0) throw conflict('This project has no screens to capture.');
+    const job = {
+      id: newId('j'),
+      projectId,
+      status: 'queued',
+      screenIds: [...new Set(ids)],
+      createdAt: nowIso(),
+      seq: this.store.nextSeq(),
+    };
+    this.store.commit([{ put: 'jobs', record: job }]);
+    this.#pump(projectId);
+    return publicJob(job);
+  }
+
+  hasQueued(projectId) {
+    return [...this.store.values('jobs')].some((job) => job.projectId === projectId && job.status === 'queued');
+  }
+
+  cancel(jobId) {
+    const job = this.store.get('jobs', jobId);
+    if (!job) throw notFound('This capture job does not exist.');
+    if (!ACTIVE.has(job.status)) throw conflict(`This capture job has already ended (${job.status}).`);
+    const live = this.live.get(jobId);
+    if (live) {
+      live.controller.abort();
+    } else {
+      this.#finish(job, { status: 'cancelled' }, 'Capture cancelled');
+    }
+    return publicJob(this.store.get('jobs', jobId));
+  }
+
+  output(jobId) {
+    const job = this.store.get('jobs', jobId);
+    if (!job) throw notFound('This capture job does not exist.');
+    const live = this.live.get(jobId);
+    return live ? live.output.toString() : (job.output ?? '');
+  }
+
+  async idle() {
+    while (this.live.size > 0) await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+
+  cancelAll() {
+    for (const live of this.live.values()) live.controller.abort();
+  }
+
+  #pump(projectId) {
+    if (this.runningProjects.has(projectId) || this.engine.closing) return;
+    const next = [...this.store.values('jobs')]
+      .filter((job) => job.projectId === projectId && job.status === 'queued')
+      .sort((a, b) => a.seq - b.seq)[0];
+    if (!next) return;
+    this.runningProjects.add(projectId);
+    this.#run(next)
+      .catch((error) => {
+        this.engine.log(`capture job ${next.id} failed unexpectedly: ${error.stack ?? error}`);
+        const job = this.store.get('jobs', next.id);
+        if (ACTIVE.has(job.status)) this.#finish(job, { status: 'failed', error: `The capture could not finish: ${error.message}` });
+      })
+      .finally(() => {
+        this.live.delete(next.id);
+        this.runningProjects.delete(projectId);
+        this.#pump(projectId);
+      });
+  }
+
+  #update(jobId, changes) {
+    const live = this.live.get(jobId);
+    const job = { ...this.store.get('jobs', jobId), ...changes };
+    if (live) job.output = live.output.toString();
+    this.store.commit([{ put: 'jobs', record: job }]);
+    return job;
+  }
+
+  #finish(job, changes, message, extraOps = []) {
+    const live = this.live.get(job.id);
+    const record = { ...this.store.get('jobs', job.id), ...changes };
+    if (live) record.output = live.output.toString();
+    const text = message ?? (changes.error ? `Capture failed: ${changes.error}` : 'Capture ended');
+    this.store.commit([...extraOps, { put: 'jobs', record }, ...activityOps(this.store, job.projectId, 'capture', text)]);
+  }
+
+  async #run(queued) {
+    const controller = new AbortController();
+    const output = new OutputBuffer();
+    this.live.set(queued.id, { controller, output });
+    const project = this.store.get('projects', queued.projectId);
+    if (!project || !project.config.capture) {
+      this.#finish(queued, { status: 'failed', error: 'The project or its capture command was removed.' });
+      return;
+    }
+    const { config, root } = project;
+    const env = {
+      ...process.env,
+      ORVEL_PROJECT_ROOT: root,
+      ORVEL_CAPTURE_SCREENS: JSON.stringify(queued.screenIds),
+    };
+    const run = async (label, command, extraEnv = {}) => {
+      output.append(`$ ${[command.program, ...command.args].join(' ')}\n`);
+      const result = await runCommand(command, {
+        cwd: root,
+        env: { ...env, ...extraEnv },
+        signal: controller.signal,
+        onOutput: (chunk) => output.append(chunk),
+      });
+      return { result, failure: describeFailure(label, command, result) };
+    };
+    const cancelled = () => this.#finish(queued, { status: 'cancelled' }, 'Capture cancelled');
+
+    if (config.build) {
+      this.#update(queued.id, { status: 'building' });
+      const { result, failure } = await run('build', config.build);
+      if (result.cancelled) return cancelled();
+      if (failure) return this.#finish(queued, { status: 'failed', error: failure });
+    }
+    const outputDir = path.join(this.workDir, queued.id);
+    fs.mkdirSync(outputDir, { recursive: true });
+    try {
+      this.#update(queued.id, { status: 'capturing' });
+      const revisions = new Map();
+      for (const screen of config.screens) {
+        if (queued.screenIds.includes(screen.id)) revisions.set(screen.id, await fingerprintFiles(root, screenSources(config, screen)));
+      }
+      const { result, failure } = await run('capture', config.capture, { ORVEL_CAPTURE_OUTPUT: outputDir });
+      if (result.cancelled) return cancelled();
+      if (config.cleanup) {
+        const cleanup = await run('cleanup', config.cleanup);
+        if (cleanup.result.cancelled) return cancelled();
+        if (cleanup.failure) output.append(`${cleanup.failure}\n`);
+      }
+      if (failure) return this.#finish(queued, { status: 'failed', error: failure });
+      const manifest = readManifest(outputDir, project);
+      if (manifest.error) return this.#finish(queued, { status: 'failed', error: manifest.error });
+      await this.#store(queued, project, manifest, revisions, controller.signal);
+    } finally {
+      fs.rmSync(outputDir, { recursive: true, force: true });
+    }
+  }
+
+  async #store(job, project, manifest, revisions, signal) {
+    const { pool, images } = this.engine;
+    for (const [i, entry] of manifest.captures.entries()) {
+      try {
+        await pool.run('inspect', { file: entry.path });
+      } catch (error) {
+        return this.#finish(job, { status: 'failed', error: `manifest.json: captures.${i}.file: ${entry.file} is not a readable PNG image (${error.message}).` });
+      }
+    }
+    if (signal.aborted) return this.#finish(job, { status: 'cancelled' }, 'Capture cancelled');
+    const previous = new Map();
+    for (const capture of this.store.values('captures')) {
+      if (capture.projectId !== project.id) continue;
+      const key = `${capture.screenId}\u0000${capture.stateId}`;
+      if (!previous.has(key) || previous.get(key).seq < capture.seq) previous.set(key, capture);
+    }
+    const ops = [];
+    const now = nowIso();
+    for (const entry of manifest.captures) {
+      const key = `${entry.screenId}\u0000${entry.stateId}`;
+      const before = previous.get(key);
+      const id = newId('c');
+      copyDurably(entry.path, images.originalPath(id));
+      const changed = before ? !(await pool.run('same', { a: images.originalPath(before.id), b: images.originalPath(id) }).catch(() => ({ same: false }))).same : false;
+      const record = {
+        id,
+        projectId: project.id,
+        screenId: entry.screenId,
+        stateId: entry.stateId,
+        status: entry.verified ? 'verified' : 'captured',
+        changed,
+        createdAt: now,
+        previousId: before ? before.id : null,
+        sourceRevision: revisions.get(entry.screenId) ?? (await fingerprintFiles(project.root, screenSources(project.config, project.config.screens.find((s) => s.id === entry.screenId)))),
+        platform: entry.platform,
+        device: entry.device,
+        locale: entry.locale,
+        seq: this.store.nextSeq(),
+      };
+      if (entry.deviceName !== undefined) record.deviceName = entry.deviceName;
+      previous.set(key, record);
+      ops.push({ put: 'captures', record });
+    }
+    const current = this.store.get('projects', project.id);
+    const edges = mergeEdges(current.config.edges, manifest.edges);
+    if (edges) {
+      const config = { ...current.config, edges };
+      writeProjectConfig(current.root, config);
+      ops.push({ put: 'projects', record: { ...current, config } });
+    }
+    const screens = new Set(manifest.captures.map((c) => c.screenId)).size;
+    this.#finish(job, { status: 'complete' }, `Captured ${plural(manifest.captures.length, 'image')} of ${plural(screens, 'screen')}`, ops);
+  }
+}

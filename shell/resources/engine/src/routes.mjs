@@ -1,0 +1,133 @@
+import * as schemas from './schemas.mjs';
+import { notFound } from './errors.mjs';
+import { connectProject, saveConfig } from './projects.mjs';
+import { addComment, setCommentStatus } from './comments.mjs';
+import { savePositions, savePosition } from './positions.mjs';
+import { taskHistory, taskOutput, captureHistory, requireCapture } from './tasks.mjs';
+import { ImageService, sendPng } from './images/service.mjs';
+import { publicRecord } from './records.mjs';
+import { listTools } from './tools.mjs';
+
+function etagMatches(header, etag) {
+  return typeof header === 'string' && header.split(',').some((tag) => tag.trim() === etag || tag.trim() === '*');
+}
+
+const later = (what) => () => {
+  throw notFound(`${what} are not available in this version of the engine.`);
+};
+
+/** The engine's HTTP endpoints, each a thin call into a plain function. */
+export function buildRoutes(engine) {
+  const { store } = engine;
+  return [
+    {
+      method: 'GET',
+      path: '/api/workspace',
+      handler: ({ req, res, query, cors }) => {
+        const { body, etag } = engine.snapshot(query.get('projectId'));
+        if (etagMatches(req.headers['if-none-match'], etag)) {
+          res.writeHead(304, { ...cors, ETag: etag, 'Cache-Control': 'no-cache' });
+          res.end();
+        } else {
+          res.writeHead(200, {
+            ...cors,
+            ETag: etag,
+            'Cache-Control': 'no-cache',
+            'Content-Type': 'application/json; charset=utf-8',
+            'Content-Length': Buffer.byteLength(body),
+          });
+          res.end(body);
+        }
+        return { raw: true };
+      },
+    },
+    {
+      method: 'GET',
+      path: '/api/events',
+      handler: ({ req, res, cors }) => {
+        engine.events.attach(req, res, cors);
+        return { raw: true };
+      },
+    },
+    {
+      method: 'POST',
+      path: '/api/projects',
+      schema: schemas.newProject,
+      handler: async ({ body }) => publicRecord(await connectProject(engine, body.root)),
+    },
+    {
+      method: 'POST',
+      path: '/api/config',
+      schema: schemas.configRequest,
+      handler: async ({ body }) => publicRecord(await saveConfig(engine, body.projectId, body.config)),
+    },
+    { method: 'POST', path: '/api/positions', schema: schemas.positionsRequest, handler: ({ body }) => savePositions(store, body) },
+    { method: 'POST', path: '/api/position', schema: schemas.positionRequest, handler: ({ body }) => savePosition(store, body) },
+    { method: 'POST', path: '/api/comments', schema: schemas.newComment, handler: ({ body }) => addComment(store, body) },
+    {
+      method: 'PATCH',
+      path: '/api/comments/:id',
+      schema: schemas.commentPatch,
+      handler: ({ params, body }) => setCommentStatus(store, params.id, body.status),
+    },
+    {
+      method: 'POST',
+      path: '/api/capture',
+      schema: schemas.captureRequest,
+      handler: ({ body }) => engine.jobs.start(body.projectId, body.screenIds),
+    },
+    {
+      method: 'POST',
+      path: '/api/cancel',
+      schema: schemas.cancelRequest,
+      handler: ({ body }) => {
+        if (body.kind === 'job') return engine.jobs.cancel(body.id);
+        throw notFound('This agent task does not exist.');
+      },
+    },
+    { method: 'GET', path: '/api/task-history', handler: ({ query }) => taskHistory(store, query) },
+    { method: 'GET', path: '/api/output/', handler: ({ query }) => taskOutput(engine, query) },
+    { method: 'GET', path: '/api/capture-history', handler: ({ query }) => captureHistory(store, query) },
+    { method: 'GET', path: '/api/capture-record/:id', handler: ({ params }) => publicRecord(requireCapture(store, params.id)) },
+    {
+      method: 'GET',
+      path: '/api/captures/:id/image',
+      handler: ({ params, res, cors }) => {
+        const capture = requireCapture(store, params.id);
+        sendPng(res, engine.images.originalPath(capture.id), cors);
+        return { raw: true };
+      },
+    },
+    {
+      method: 'GET',
+      path: '/api/captures/:id/thumbnail',
+      handler: async ({ params, query, res, cors }) => {
+        const capture = requireCapture(store, params.id);
+        const width = ImageService.checkWidth(query.get('width'));
+        sendPng(res, await engine.images.thumbnail(capture.id, width), cors);
+        return { raw: true };
+      },
+    },
+    {
+      method: 'GET',
+      path: '/api/captures/:id/diff',
+      handler: async ({ params, res, cors }) => {
+        const capture = requireCapture(store, params.id);
+        if (!capture.previousId || !store.get('captures', capture.previousId)) {
+          throw notFound('This capture has no earlier capture to compare with.');
+        }
+        sendPng(res, await engine.images.diff(capture.id, capture.previousId), cors);
+        return { raw: true };
+      },
+    },
+    { method: 'GET', path: '/api/tools', handler: () => listTools() },
+    { method: '*', path: '/api/batches', handler: later('Agent tasks') },
+    { method: '*', path: '/api/setup', handler: later('Agent setup hand-offs') },
+    { method: '*', path: '/api/brief/:id', handler: later('Task briefs') },
+    { method: '*', path: '/api/import', handler: later('Imports') },
+    { method: '*', path: '/api/import-file', handler: later('Imports') },
+    { method: '*', path: '/api/export', handler: later('Exports') },
+    { method: '*', path: '/api/export-file', handler: later('Exports') },
+    { method: '*', path: '/api/native/:action', handler: later('Live native canvases') },
+  ];
+}

@@ -1,0 +1,53 @@
+import { badRequest, notFound } from './errors.mjs';
+import { pageNewestFirst } from './history.mjs';
+import { publicJob, publicRecord } from './records.mjs';
+import { ImageService } from './images/service.mjs';
+
+export const TASK_PAGE = 50;
+export const CAPTURE_PAGE = 20;
+
+const KINDS = { batches: 'batches', jobs: 'jobs' };
+
+function kindOf(query) {
+  const kind = KINDS[query.get('kind')];
+  if (!kind) throw badRequest('kind: Choose "batches" or "jobs".');
+  return kind;
+}
+
+/** GET /task-history: agent tasks or capture jobs of a project, newest first. */
+export function taskHistory(store, query) {
+  const kind = kindOf(query);
+  const projectId = query.get('projectId') ?? '';
+  const own = [...store.values(kind)].filter((record) => record.projectId === projectId);
+  const page = pageNewestFirst(own, query.get('before'), TASK_PAGE);
+  return { records: page.records.map(publicJob), next: page.next };
+}
+
+/** GET /output/: the full recorded output of a job or an agent task. */
+export function taskOutput(engine, query) {
+  const kind = kindOf(query);
+  const id = query.get('id') ?? '';
+  if (kind === 'jobs') return { output: engine.jobs.output(id) };
+  const batch = engine.store.get('batches', id);
+  if (!batch) throw notFound('This agent task does not exist.');
+  return { output: batch.output ?? '' };
+}
+
+/** GET /capture-history: captures of one screen state, newest first. */
+export function captureHistory(store, query) {
+  const projectId = query.get('projectId') ?? '';
+  const screenId = query.get('screenId') ?? '';
+  const stateId = query.get('stateId') ?? '';
+  const own = [...store.values('captures')].filter(
+    (c) => c.projectId === projectId && c.screenId === screenId && c.stateId === stateId,
+  );
+  const page = pageNewestFirst(own, query.get('before'), CAPTURE_PAGE);
+  return { captures: page.records.map(publicRecord), next: page.next };
+}
+
+export function requireCapture(store, captureId) {
+  ImageService.checkId(captureId);
+  const capture = store.get('captures', captureId);
+  if (!capture) throw notFound('There is no capture with this id.');
+  return capture;
+}
