@@ -1,5 +1,5 @@
 // A capture command for the tests. Modes (first argument):
-//   ok [rrggbb]   one PNG per screen and state, filled with the colour
+//   ok [rrggbb [width height]]   one PNG per screen and state, filled with the colour
 //   fail          prints and exits with status 3
 //   hang          starts a grandchild and waits; its pid goes to $ORVEL_PROJECT_ROOT/grandchild.pid
 //   outside       lists an image that lies outside the output folder
@@ -10,15 +10,15 @@ import path from 'node:path';
 import { spawn } from 'node:child_process';
 import { PNG } from 'pngjs';
 
-const [mode, colour = '3366cc'] = process.argv.slice(2);
+const [mode, colour = '3366cc', width = '120', height = '240'] = process.argv.slice(2);
 const out = process.env.ORVEL_CAPTURE_OUTPUT;
 const root = process.env.ORVEL_PROJECT_ROOT;
 const wanted = JSON.parse(process.env.ORVEL_CAPTURE_SCREENS);
 const config = JSON.parse(fs.readFileSync(path.join(root, '.quendry', 'project.json'), 'utf8'));
 
-function png(file, hex, width = 24, height = 48) {
-  const image = new PNG({ width, height });
-  for (let i = 0; i < width * height; i += 1) {
+function png(file, hex) {
+  const image = new PNG({ width: Number(width), height: Number(height) });
+  for (let i = 0; i < image.width * image.height; i += 1) {
     image.data[i * 4] = parseInt(hex.slice(0, 2), 16);
     image.data[i * 4 + 1] = parseInt(hex.slice(2, 4), 16);
     image.data[i * 4 + 2] = parseInt(hex.slice(4, 6), 16);
