@@ -155,6 +155,12 @@ void LinuxApp::create_main_window() {
                      }
                    }),
                    this);
+  // A page or the automation driver closing the view closes the window, which ends the app.
+  g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                     auto* app = static_cast<LinuxApp*>(self);
+                     if (app->window_) gtk_widget_destroy(app->window_);
+                   }),
+                   this);
   // The window shows only our own pages; other navigations are refused.
   g_signal_connect(view_, "decide-policy",
                    G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,

@@ -1,0 +1,138 @@
+// Runs the real bundle under the current display, driven through WebKitWebDriver.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export const bundle = resolve(
+  process.env.QUENDRY_BUNDLE ?? join(import.meta.dirname, '../../../build/Quendry.app'),
+);
+export const executable = join(bundle, 'Contents/MacOS/quendry');
+
+export function freePort() {
+  return new Promise((ok, fail) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => ok(port));
+    });
+    server.on('error', fail);
+  });
+}
+
+export async function waitFor(check, { timeout = 20000, interval = 50, what = 'condition' } = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
+// A private home for one app: data directory and single-instance runtime directory.
+export function makeSandbox() {
+  const root = mkdtempSync(join(tmpdir(), 'quendry-e2e-'));
+  const env = {
+    ...process.env,
+    ORVEL_DATA_DIR: join(root, 'data'),
+    XDG_RUNTIME_DIR: join(root, 'run'),
+    XDG_DATA_HOME: join(root, 'share'),
+    WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+  };
+  mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
+  return {
+    root,
+    env,
+    dataDir: env.ORVEL_DATA_DIR,
+    connection: () => {
+      const file = join(env.ORVEL_DATA_DIR, 'connection.json');
+      return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null;
+    },
+    cleanup: () => rmSync(root, { recursive: true, force: true }),
+  };
+}
+
+export function processAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export function run(command, args, env, { timeout = 20000 } = {}) {
+  return new Promise((ok) => {
+    const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (d) => (stdout += d));
+    child.stderr.on('data', (d) => (stderr += d));
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeout);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      ok({ code, signal, stdout, stderr, pid: child.pid });
+    });
+  });
+}
+
+// A WebDriver session on the app. The app is started by the driver through a wrapper that
+// records its exit status, so tests can see how it ended.
+export async function startSession(sandbox) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: sandbox.env,
+    stdio: 'ignore',
+  });
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), {
+    what: 'WebKitWebDriver',
+  });
+  const wrapper = join(sandbox.root, 'launch.sh');
+  const statusFile = join(sandbox.root, 'exit-status');
+  writeFileSync(
+    wrapper,
+    `#!/bin/sh\n"${executable}" "$@"\necho $? > "${statusFile}"\n`,
+  );
+  chmodSync(wrapper, 0o755);
+
+  const call = async (method, path, body) => {
+    const response = await fetch(`${base}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await response.json().catch(() => ({}));
+    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json)}`);
+    return json.value;
+  };
+  const created = await call('POST', '/session', {
+    capabilities: {
+      alwaysMatch: { 'webkitgtk:browserOptions': { binary: wrapper, args: [] } },
+    },
+  });
+  const session = `/session/${created.sessionId}`;
+  return {
+    // Runs an async script: it gets `done` as its last argument.
+    run: (script, ...args) =>
+      call('POST', `${session}/execute/async`, {
+        script: `const done = arguments[arguments.length - 1]; ${script}`,
+        args,
+      }),
+    closeWindow: () => call('DELETE', `${session}/window`).catch(() => undefined),
+    exitStatus: () =>
+      existsSync(statusFile) ? Number(readFileSync(statusFile, 'utf8').trim()) : null,
+    stop: async () => {
+      await call('DELETE', session).catch(() => undefined);
+      driver.kill('SIGTERM');
+    },
+  };
+}
+
+// Answers { ok } or { error } for a bridge call made inside the page.
+export const INVOKE = `
+  window.__QUENDRY_DESKTOP__.invoke(arguments[0], arguments[1])
+    .then((value) => done({ ok: value }), (e) => done({ error: e.message }));`;
