@@ -1,13 +1,14 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './theme';
+import './components/controls.css';
+import { InterfaceShell } from './shell/InterfaceShell';
 
-function App() {
-  return <h1 style={{ fontFamily: 'var(--font-serif)' }}>Quendry</h1>;
-}
+const root = document.getElementById('root');
+if (!root) throw new Error('The page has no #root element.');
 
-createRoot(document.getElementById('root')!).render(
+createRoot(root).render(
   <StrictMode>
-    <App />
+    <InterfaceShell />
   </StrictMode>,
 );

@@ -1,0 +1,202 @@
+// Starts what an end-to-end run needs: the real engine on a temporary data directory, the
+// interface's plain-browser server on a free port, and Debian's Chromium through
+// playwright-core. Everything started here is stopped by `close()`.
+
+import { spawn } from 'node:child_process';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const HERE = dirname(fileURLToPath(import.meta.url));
+export const REPO = resolve(HERE, '..', '..');
+const ENGINE_MAIN = join(REPO, 'shell', 'resources', 'engine', 'main.mjs');
+const SERVER = join(REPO, 'ui', 'server', 'serve.mjs');
+const DIST_INDEX = join(REPO, 'ui', 'dist', 'index.html');
+const CHROMIUM = '/usr/bin/chromium';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function collect(child) {
+  const lines = [];
+  for (const stream of [child.stdout, child.stderr]) {
+    stream?.setEncoding('utf8');
+    stream?.on('data', (text) => lines.push(text));
+  }
+  return () => lines.join('');
+}
+
+/** Ends a child with SIGTERM, then SIGKILL after the grace period, and waits for it. */
+async function stopChild(child, graceMs = 5_000) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise((done) => child.once('exit', done));
+  child.kill('SIGTERM');
+  const timer = setTimeout(() => child.kill('SIGKILL'), graceMs);
+  await exited;
+  clearTimeout(timer);
+}
+
+/** Runs the engine and waits for the connection record that carries its own pid. */
+export async function startEngine(dataDir) {
+  const child = spawn(process.execPath, [ENGINE_MAIN], {
+    env: { ...process.env, ORVEL_DATA_DIR: dataDir },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const output = collect(child);
+  const record = join(dataDir, 'connection.json');
+  const deadline = Date.now() + 15_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`The engine exited early:\n${output()}`);
+    try {
+      const connection = JSON.parse(readFileSync(record, 'utf8'));
+      if (connection.pid === child.pid) {
+        return {
+          ...connection,
+          child,
+          output,
+          api: (path, init = {}) =>
+            fetch(`http://127.0.0.1:${connection.port}/api${path}`, {
+              ...init,
+              headers: {
+                Authorization: `Bearer ${connection.token}`,
+                'Content-Type': 'application/json',
+                ...init.headers,
+              },
+            }),
+          stop: () => stopChild(child, 30_000),
+        };
+      }
+    } catch {
+      // Not written yet, or written by an engine that ran here before.
+    }
+    await sleep(50);
+  }
+  await stopChild(child);
+  throw new Error(`The engine wrote no connection record within 15 s:\n${output()}`);
+}
+
+/** The demo app project of the repository: the first folder in examples/ with a configuration. */
+export function demoProjectRoot() {
+  const examples = join(REPO, 'examples');
+  const found = existsSync(examples)
+    ? readdirSync(examples, { withFileTypes: true })
+        .filter((entry) => entry.isDirectory())
+        .map((entry) => join(examples, entry.name))
+        .find((root) => existsSync(join(root, '.quendry', 'project.json')))
+    : undefined;
+  if (!found) throw new Error(`No demo project with .quendry/project.json under ${examples}.`);
+  return found;
+}
+
+/** A second, small project folder made for the run, so that switching has somewhere to go. */
+export function makeSecondProject(parent) {
+  const root = join(parent, 'harbor');
+  mkdirSync(join(root, '.quendry'), { recursive: true });
+  const config = {
+    version: 1,
+    name: 'Harbor',
+    screens: [
+      {
+        id: 'dock',
+        title: 'Dock',
+        group: 'Arrivals',
+        states: [{ id: 'default', name: 'Default' }],
+      },
+      {
+        id: 'berth',
+        title: 'Berth',
+        group: 'Arrivals',
+        states: [{ id: 'default', name: 'Default' }],
+      },
+    ],
+    edges: [],
+  };
+  writeFileSync(join(root, '.quendry', 'project.json'), `${JSON.stringify(config, null, 2)}\n`);
+  return root;
+}
+
+export async function connectProject(engine, root) {
+  const response = await engine.api('/projects', {
+    method: 'POST',
+    body: JSON.stringify({ root }),
+  });
+  const body = await response.json();
+  if (!response.ok)
+    throw new Error(`Connecting ${root} failed (${response.status}): ${body.error}`);
+  return body;
+}
+
+/** Serves ui/dist on a free port, with the connection record of the given data directory. */
+export async function startServer(dataDir) {
+  if (!existsSync(DIST_INDEX))
+    throw new Error('ui/dist is missing: run "npm run build" in ui/ first.');
+  const child = spawn(process.execPath, [SERVER, '--port', '0'], {
+    env: { ...process.env, ORVEL_DATA_DIR: dataDir },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const output = collect(child);
+  const deadline = Date.now() + 10_000;
+  while (Date.now() < deadline) {
+    const match = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(output());
+    if (match) return { url: match[0], child, stop: () => stopChild(child) };
+    if (child.exitCode !== null) break;
+    await sleep(25);
+  }
+  await stopChild(child);
+  throw new Error(`The interface server did not start:\n${output()}`);
+}
+
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
+
+/**
+ * The whole stack: engine with the demo project (and optionally a second one), server and
+ * browser. `close()` stops all of it and removes the temporary directory.
+ */
+export async function startStack({ secondProject = true } = {}) {
+  const base = mkdtempSync(join(tmpdir(), 'quendry-e2e-'));
+  const dataDir = join(base, 'data');
+  mkdirSync(dataDir);
+  const started = [];
+  const close = async () => {
+    for (const stop of started.reverse()) await stop().catch(() => {});
+    rmSync(base, { recursive: true, force: true });
+  };
+  try {
+    const engine = await startEngine(dataDir);
+    started.push(engine.stop);
+    const projects = [await connectProject(engine, demoProjectRoot())];
+    if (secondProject) projects.push(await connectProject(engine, makeSecondProject(base)));
+    const server = await startServer(dataDir);
+    started.push(server.stop);
+    const browser = await launchChromium();
+    started.push(() => browser.close());
+    return { base, dataDir, engine, projects, server, browser, close };
+  } catch (error) {
+    await close();
+    throw error;
+  }
+}

@@ -1,0 +1,32 @@
+import type { Project } from '../workspace/records';
+import type { WorkspaceStore } from '../workspace/store';
+import type { ShellStore } from './shell-store';
+
+export interface OpenProjectDeps {
+  workspace: WorkspaceStore;
+  shell: ShellStore;
+  post(path: string, body: unknown): Promise<unknown>;
+}
+
+/**
+ * Opens a project in the workspace and, for a project with a live native canvas, asks the
+ * engine to build and open it. Callers run it as a store action, so a failure shows in the
+ * banner while the project stays selected and the workspace stays open.
+ */
+export function createOpenProject({ workspace, shell, post }: OpenProjectDeps) {
+  return async function openProject(project: Project): Promise<void> {
+    // selectProject throws before switching when the project cannot be stored; the page
+    // then stays where it is.
+    const switching = workspace.getState().selectProject(project.id);
+    shell.getState().setPage('workspace');
+    await switching;
+    if (!project.config.nativePreview || project.imported) return;
+    shell.getState().set({ opening: true });
+    try {
+      await post('/native/open', { projectId: project.id });
+      await workspace.getState().refresh();
+    } finally {
+      shell.getState().set({ opening: false });
+    }
+  };
+}

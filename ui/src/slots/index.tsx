@@ -1,0 +1,86 @@
+/*
+ * Places where the shell puts views that are built on their own: the library and connect
+ * pages, the canvas and comparison, the directory and side panels, the dialogs, the update
+ * button and the import/export handlers. Each slot fixes what the shell hands its view. Until
+ * a view lands, its slot renders nothing (and a missing handler hides its controls), so the
+ * interface never shows a stand-in for something it cannot do yet.
+ */
+import type { Project } from '../workspace/records';
+
+export interface LibraryPageProps {
+  onOpen(project: Project): void;
+  onConnect(): void;
+  onImport(): void;
+}
+export function LibraryPage(_props: LibraryPageProps) {
+  return null;
+}
+
+export interface ConnectPageProps {
+  onOpen(project: Project): void;
+  /** After a setup hand-off: shows the project's activity. */
+  onSent(project: Project): void;
+}
+export function ConnectPage(_props: ConnectPageProps) {
+  return null;
+}
+
+export interface ScreenDirectoryProps {
+  project: Project;
+  /** At narrow widths the directory floats over the canvas. */
+  floating: boolean;
+}
+export function ScreenDirectory(_props: ScreenDirectoryProps) {
+  return null;
+}
+
+export interface ProjectViewProps {
+  project: Project;
+}
+export function ScreenCanvas(_props: ProjectViewProps) {
+  return null;
+}
+export function ComparisonView(_props: ProjectViewProps) {
+  return null;
+}
+
+export interface SendHandlerProps extends ProjectViewProps {
+  onSend(commentIds: string[]): void;
+}
+export function ScreenPanel(_props: SendHandlerProps) {
+  return null;
+}
+export function FeedbackPanel(_props: SendHandlerProps) {
+  return null;
+}
+export function ActivityPanel(_props: ProjectViewProps) {
+  return null;
+}
+
+export interface DialogProps {
+  onClose(): void;
+}
+export function UpdateSettingsDialog(_props: DialogProps) {
+  return null;
+}
+export function ProjectSettingsDialog(_props: DialogProps & ProjectViewProps) {
+  return null;
+}
+export function DesignSheet(_props: DialogProps) {
+  return null;
+}
+export function SendDialog(_props: DialogProps & ProjectViewProps & { commentIds: string[] }) {
+  return null;
+}
+
+/** The top bar's "Restart to Update" button, shown when an update is ready. */
+export function RestartToUpdate() {
+  return null;
+}
+
+/** Moves project files in and out; the shell's Import and Export controls appear once set. */
+export interface TransferHandlers {
+  importProject: (() => Promise<void>) | null;
+  exportProject: ((project: Project) => Promise<void>) | null;
+}
+export const transferHandlers: TransferHandlers = { importProject: null, exportProject: null };
