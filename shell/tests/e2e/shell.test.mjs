@@ -1,7 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 import {
   INVOKE,
   executable,
@@ -121,4 +123,73 @@ test('a set-up failure exits non-zero with the reason and leaves no engine', asy
   });
   assert.notEqual(badData.code, 0);
   assert.match(badData.stderr, /Quendry could not start: Not a directory/);
+});
+
+test('native dialogs answer the chosen path, or null when cancelled', async (t) => {
+  const sandbox = makeSandbox();
+  const app = await startSession(sandbox);
+  t.after(async () => {
+    await app.stop();
+    sandbox.cleanup();
+  });
+  await waitFor(() => sandbox.connection(), { what: 'the engine' });
+  const file = join(sandbox.root, 'project.dadero');
+  writeFileSync(file, 'exchange');
+  const xdotool = (...args) => execFileSync('xdotool', args, { env: sandbox.env });
+
+  // Starts a dialog from the page and leaves its answer in a global.
+  const open = (command, args) =>
+    app.run(
+      `window.__answer = undefined;
+       window.__QUENDRY_DESKTOP__.invoke(arguments[0], arguments[1]).then(
+         (ok) => (window.__answer = { ok }), (e) => (window.__answer = { error: e.message }));
+       done(true);`,
+      command,
+      args,
+    );
+  const answer = () =>
+    waitFor(() => app.run('done(window.__answer)'), { what: 'the dialog answer' });
+  // Waits for the dialog's window, then gives it a moment to take keyboard focus.
+  const dialog = async (title) => {
+    await waitFor(
+      () => {
+        try {
+          return xdotool('search', '--onlyvisible', '--name', title).toString().trim();
+        } catch {
+          return false;
+        }
+      },
+      { what: `the "${title}" dialog` },
+    );
+    await sleep(700);
+  };
+
+  await open('dialog.open', {
+    title: 'Import Project',
+    filters: [{ name: 'Devaroruv', extensions: ['dadero', 'zip'] }],
+  });
+  await dialog('Import Project');
+  xdotool('key', 'ctrl+l');
+  await sleep(300);
+  xdotool('type', file);
+  // The location entry checks what was typed before it accepts it.
+  await sleep(700);
+  xdotool('key', 'Return');
+  assert.deepEqual(await answer(), { ok: file });
+
+  await open('dialog.save', { title: 'Export Project', suggestedName: 'demo.dadero' });
+  await dialog('Export Project');
+  xdotool('key', 'Return');
+  const saved = await answer();
+  assert.match(saved.ok, /\/demo\.dadero$/);
+
+  await open('dialog.open', { directory: true, title: 'Choose Folder' });
+  await dialog('Choose Folder');
+  xdotool('key', 'Escape');
+  assert.deepEqual(await answer(), { ok: null });
+
+  await open('dialog.open', { filters: [{ name: 'Any', extensions: ['*'] }] });
+  assert.deepEqual(await answer(), {
+    error: 'a filter extension must be letters and digits only',
+  });
 });
