@@ -239,6 +239,7 @@ int LinuxApp::run(RunEventHandler on_event) {
     }
   }
 
+  on_event(*this, RunEvent::Ready);
   loop_running_ = true;
   gtk_main();
   loop_running_ = false;
