@@ -41,6 +41,33 @@ test('the window serves the embedded interface and answers the shell commands', 
     ok: { currentVersion: '0.2.5', checking: false, readyVersion: null },
   });
   assert.deepEqual(await app.run(INVOKE, 'restart_to_update', {}), { ok: null });
+
+  // The asynchronous command answers from a worker without holding up the next call.
+  assert.deepEqual(
+    await app.run(`
+      const bridge = window.__QUENDRY_DESKTOP__;
+      Promise.all([bridge.invoke('check_for_updates'), bridge.invoke('update_status')])
+        .then(([check, status]) => done({ check, checking: status.checking }));`),
+    { check: null, checking: false },
+  );
+
+  // Events reach listeners through the shell, and an unlistened handler hears nothing more.
+  assert.deepEqual(
+    await app.run(`
+      const bridge = window.__QUENDRY_DESKTOP__;
+      const heard = [];
+      const stop = bridge.listen('probe', (payload) => heard.push(payload));
+      setTimeout(async () => {
+        await bridge.invoke('event.emit', { event: 'probe', payload: { n: 1 } });
+        setTimeout(async () => {
+          stop();
+          await new Promise((r) => setTimeout(r, 100));
+          await bridge.invoke('event.emit', { event: 'probe', payload: { n: 2 } });
+          setTimeout(() => done(heard), 300);
+        }, 300);
+      }, 100);`),
+    [{ n: 1 }],
+  );
   for (const name of ['Connection', 'UPDATE_STATUS', 'process.restart', 'no_such_command']) {
     assert.deepEqual(await app.run(INVOKE, name, {}), {
       error: `Command ${name} is not allowed for window main.`,
