@@ -174,29 +174,64 @@ export function launchChromium() {
 
 /**
  * The whole stack: engine with the demo project (and optionally a second one), server and
- * browser. `close()` stops all of it and removes the temporary directory.
+ * browser. `restartEngine()` replaces the engine with a new one on the same data directory;
+ * `close()` stops all of it and removes the temporary directory.
  */
 export async function startStack({ secondProject = true } = {}) {
   const base = mkdtempSync(join(tmpdir(), 'quendry-e2e-'));
   const dataDir = join(base, 'data');
   mkdirSync(dataDir);
-  const started = [];
-  const close = async () => {
-    for (const stop of started.reverse()) await stop().catch(() => {});
+  const stack = { base, dataDir, engine: null, server: null, browser: null, projects: [] };
+  stack.close = async () => {
+    await stack.browser?.close().catch(() => {});
+    await stack.server?.stop();
+    await stack.engine?.stop();
     rmSync(base, { recursive: true, force: true });
   };
+  stack.restartEngine = async () => {
+    await stack.engine.stop();
+    stack.engine = await startEngine(dataDir);
+  };
   try {
-    const engine = await startEngine(dataDir);
-    started.push(engine.stop);
-    const projects = [await connectProject(engine, demoProjectRoot())];
-    if (secondProject) projects.push(await connectProject(engine, makeSecondProject(base)));
-    const server = await startServer(dataDir);
-    started.push(server.stop);
-    const browser = await launchChromium();
-    started.push(() => browser.close());
-    return { base, dataDir, engine, projects, server, browser, close };
+    stack.engine = await startEngine(dataDir);
+    stack.projects.push(await connectProject(stack.engine, demoProjectRoot()));
+    if (secondProject)
+      stack.projects.push(await connectProject(stack.engine, makeSecondProject(base)));
+    stack.server = await startServer(dataDir);
+    stack.browser = await launchChromium();
+    return stack;
   } catch (error) {
-    await close();
+    await stack.close();
     throw error;
   }
+}
+
+/**
+ * A fresh browser context (empty local storage) on the interface, recording console errors and
+ * requests that leave the machine's loopback.
+ */
+export async function openInterface(
+  stack,
+  { width = 1440, height = 900, storage = {}, colorScheme = 'dark' } = {},
+) {
+  const context = await stack.browser.newContext({ viewport: { width, height }, colorScheme });
+  const problems = [];
+  const page = await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('request', (request) => {
+    const url = new URL(request.url());
+    if (url.hostname !== '127.0.0.1') problems.push(`request outside loopback: ${request.url()}`);
+  });
+  if (Object.keys(storage).length > 0) {
+    await context.addInitScript((entries) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+    }, storage);
+  }
+  await page.goto(stack.server.url);
+  return { context, page, problems };
 }

@@ -57,10 +57,21 @@ function sendJson(response, status, body) {
   response.end(JSON.stringify(body));
 }
 
+function isRunning(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (error) {
+    return error.code === 'EPERM';
+  }
+}
+
+/** The engine's record, or null when there is none or the engine that wrote it has ended. */
 async function readConnection(dataDir) {
   try {
     const record = JSON.parse(await readFile(join(dataDir, 'connection.json'), 'utf8'));
     if (!Number.isInteger(record.port) || typeof record.token !== 'string') return null;
+    if (Number.isInteger(record.pid) && record.pid > 0 && !isRunning(record.pid)) return null;
     return { port: record.port, token: record.token };
   } catch {
     return null;
