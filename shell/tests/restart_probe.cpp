@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
   const std::string pid2 = start2.substr(start2.find(' ') + 1);
   bool ok = start1.starts_with("start ") && exit1 == "exit " + pid1 &&
             start2.starts_with("start ") && pid2 != pid1 && exit2 == "exit " + pid2;
-  std::cout << (ok ? "restart relaunched after the exit sequence\n" : "unexpected journal:\n" + text);
+  std::cout << (ok ? "restart relaunched after the exit sequence\n"
+                   : "unexpected journal:\n" + text);
   return ok ? 0 : 1;
 }

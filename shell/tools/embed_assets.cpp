@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     table << "    {\"" << rel << "\", \"" << assets::content_type_for(rel) << "\", " << raw.size()
           << ", kData" << i << ", " << bound << "},\n";
   }
-  out << "const Asset kAssets[] = {\n" << table.str() << "};\n}  // namespace\n\n"
+  out << "const Asset kAssets[] = {\n"
+      << table.str() << "};\n}  // namespace\n\n"
       << "const AssetTable& embedded_assets() {\n  static const AssetTable table(kAssets);\n"
       << "  return table;\n}\n\n}  // namespace assets\n";
 

@@ -31,21 +31,20 @@ std::string content_security_policy() {
 }
 
 std::vector<std::string> main_window_commands() {
-  return {
-      // events
-      "event.listen", "event.unlisten", "event.emit", "event.emit_to",
-      // window and web view queries
-      "window.title", "window.inner_size", "window.is_maximized", "window.is_focused",
-      "window.scale_factor", "window.theme", "window.toggle_maximize",
-      // path helpers
-      "path.join", "path.normalize", "path.resolve", "path.basename", "path.dirname",
-      "path.extname",
-      // application information
-      "app.name", "app.version", "app.identifier", "app.bundle_type",
-      // native dialogs
-      "dialog.open", "dialog.save",
-      // the shell's own commands
-      "connection", "update_status", "check_for_updates", "restart_to_update"};
+  return {// events
+          "event.listen", "event.unlisten", "event.emit", "event.emit_to",
+          // window and web view queries
+          "window.title", "window.inner_size", "window.is_maximized", "window.is_focused",
+          "window.scale_factor", "window.theme", "window.toggle_maximize",
+          // path helpers
+          "path.join", "path.normalize", "path.resolve", "path.basename", "path.dirname",
+          "path.extname",
+          // application information
+          "app.name", "app.version", "app.identifier", "app.bundle_type",
+          // native dialogs
+          "dialog.open", "dialog.save",
+          // the shell's own commands
+          "connection", "update_status", "check_for_updates", "restart_to_update"};
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ std::string content_type_for(std::string_view path) {
     return "application/octet-stream";
   }
   std::string ext(path.substr(dot));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   for (const auto& [suffix, type] : kTypes) {
     if (ext == suffix) return std::string(type);
   }

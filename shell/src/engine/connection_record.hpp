@@ -3,9 +3,8 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace engine {
 

@@ -21,8 +21,8 @@ struct EnginePaths {
 struct PathInputs {
   std::function<support::Result<std::filesystem::path>()> resource_dir;
   std::function<support::Result<std::filesystem::path>()> user_data_dir;
-  std::optional<std::string> orvel_data_dir;       // the ORVEL_DATA_DIR variable, when set
-  std::filesystem::path source_resources;          // the source tree's resources, fixed at build
+  std::optional<std::string> orvel_data_dir;  // the ORVEL_DATA_DIR variable, when set
+  std::filesystem::path source_resources;     // the source tree's resources, fixed at build
 };
 
 // The product name doubles as the data directory's name under the user's data directory.

@@ -16,9 +16,9 @@ struct Spawn {
   std::filesystem::path program;
   std::vector<std::string> args;
   std::map<std::string, std::string> env;  // the whole environment of the child
-  int stdin_fd = -1;                        // -1: the null device
-  int stdout_fd = -1;                       // -1: inherited
-  int stderr_fd = -1;                       // -1: inherited
+  int stdin_fd = -1;                       // -1: the null device
+  int stdout_fd = -1;                      // -1: inherited
+  int stderr_fd = -1;                      // -1: inherited
   bool new_session = false;
 };
 

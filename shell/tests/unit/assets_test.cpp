@@ -40,8 +40,8 @@ TEST(AssetTable, ServesTheBuildByExactPathWithTheEntryAtTheRoot) {
   EXPECT_EQ(script->content_type, "text/javascript; charset=utf-8");
   EXPECT_EQ(*assets::inflate(*script), "console.log(\"fixture\");\n");
 
-  for (const char* path : {"/missing.js", "/assets/APP.js", "/assets/app.css", "/assets/",
-                           "/../index.html"}) {
+  for (const char* path :
+       {"/missing.js", "/assets/APP.js", "/assets/app.css", "/assets/", "/../index.html"}) {
     EXPECT_FALSE(table.find(path)) << path;
   }
 }

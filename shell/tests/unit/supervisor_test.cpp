@@ -45,7 +45,9 @@ class Supervisor : public ::testing::Test {
   engine::StartInputs inputs(const std::string& mode, bool with_data_dir = true) const {
     engine::StartInputs in;
     in.paths.resource_dir = [dir = resources()] { return support::Result<fs::path>(dir); };
-    in.paths.user_data_dir = [dir = tmp_.path() / "home"] { return support::Result<fs::path>(dir); };
+    in.paths.user_data_dir = [dir = tmp_.path() / "home"] {
+      return support::Result<fs::path>(dir);
+    };
     if (with_data_dir) in.paths.orvel_data_dir = data_dir().string();
     in.paths.source_resources = tmp_.path() / "source";
     in.environment = {{"PATH", "/usr/bin:/bin"}, {"FAKE_ENGINE_MODE", mode}};
@@ -135,7 +137,8 @@ TEST_F(Supervisor, DataDirectoryHoldsEverythingAndReachesTheEngine) {
   }
   // Both runs' output, standard output and error alike, accumulate in one log.
   std::string log = read_file(data_dir() / "engine.log");
-  std::string started_line = "fake engine started with " + (resources() / "engine/main.mjs").string();
+  std::string started_line =
+      "fake engine started with " + (resources() / "engine/main.mjs").string();
   EXPECT_NE(log.find(started_line), std::string::npos);
   EXPECT_NE(log.find(started_line, log.find(started_line) + 1), std::string::npos);
   EXPECT_NE(log.find("fake engine diagnostics"), std::string::npos);
@@ -158,8 +161,9 @@ TEST_F(Supervisor, MissingBundledRuntimeFallsBackToTheSourceTree) {
   install_runtime(tmp_.path() / "source");
   auto started = engine::start_engine(inputs("ready"));
   ASSERT_TRUE(started.ok()) << started.error().message;
-  EXPECT_NE(read_file(data_dir() / "engine.log").find((tmp_.path() / "source/engine/main.mjs").string()),
-            std::string::npos);
+  EXPECT_NE(
+      read_file(data_dir() / "engine.log").find((tmp_.path() / "source/engine/main.mjs").string()),
+      std::string::npos);
 }
 
 TEST_F(Supervisor, UnusableDataDirectoryIsAnError) {

@@ -84,8 +84,8 @@ bool DialogPlugin::handle(App& app, Invocation& invocation) {
     if (!name.empty()) gtk_file_chooser_set_current_name(chooser, name.c_str());
   }
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, int response,
-                                                      gpointer data) {
+  g_signal_connect(dialog, "response",
+                   G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
                      std::unique_ptr<DialogCall> call(static_cast<DialogCall*>(data));
                      Json result = nullptr;
                      if (response == GTK_RESPONSE_ACCEPT) {

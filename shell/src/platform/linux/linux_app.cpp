@@ -42,8 +42,7 @@ void paint_background(GtkWidget* window, Rgba colour) {
                 colour.green, colour.blue, colour.alpha / 255.0);
   GtkCssProvider* provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(window),
-                                 GTK_STYLE_PROVIDER(provider),
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(provider);
 }
@@ -108,33 +107,33 @@ void LinuxApp::create_main_window() {
   automation_ = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
   if (automation_) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
-    g_signal_connect(web_context_, "automation-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session,
-                                    gpointer self) {
-                       auto* app = static_cast<LinuxApp*>(self);
-                       WebKitApplicationInfo* info = webkit_application_info_new();
-                       webkit_application_info_set_name(info, app->config().product_name.c_str());
-                       webkit_automation_session_set_application_info(session, info);
-                       webkit_application_info_unref(info);
-                       g_signal_connect(session, "create-web-view",
-                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
-                                          return static_cast<LinuxApp*>(self)->view_;
-                                        }),
-                                        self);
-                     }),
-                     this);
+    g_signal_connect(
+        web_context_, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+          auto* app = static_cast<LinuxApp*>(self);
+          WebKitApplicationInfo* info = webkit_application_info_new();
+          webkit_application_info_set_name(info, app->config().product_name.c_str());
+          webkit_automation_session_set_application_info(session, info);
+          webkit_application_info_unref(info);
+          g_signal_connect(session, "create-web-view",
+                           G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
+                             return static_cast<LinuxApp*>(self)->view_;
+                           }),
+                           self);
+        }),
+        this);
   }
 
   content_manager_ = webkit_user_content_manager_new();
-  WebKitUserScript* bridge = webkit_user_script_new(
-      kIpcBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* bridge =
+      webkit_user_script_new(kIpcBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_manager_, bridge);
   webkit_user_script_unref(bridge);
   g_signal_connect(content_manager_, "script-message-with-reply-received::quendry",
                    G_CALLBACK(on_script_message_cb), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_,
-                                                                          kMessageHandler, nullptr);
+                                                                         kMessageHandler, nullptr);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                        "user-content-manager", content_manager_,
@@ -162,22 +161,22 @@ void LinuxApp::create_main_window() {
                    }),
                    this);
   // The window shows only our own pages; other navigations are refused.
-  g_signal_connect(view_, "decide-policy",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
-                                  WebKitPolicyDecisionType type, gpointer) -> gboolean {
-                     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-                     auto* action = webkit_navigation_policy_decision_get_navigation_action(
-                         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                     const char* uri =
-                         webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                     std::string_view target(uri ? uri : "");
-                     if (target.starts_with(std::string(kOrigin) + "/") || target == "about:blank") {
-                       return FALSE;
-                     }
-                     webkit_policy_decision_ignore(decision);
-                     return TRUE;
-                   }),
-                   nullptr);
+  g_signal_connect(
+      view_, "decide-policy",
+      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                     gpointer) -> gboolean {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        std::string_view target(uri ? uri : "");
+        if (target.starts_with(std::string(kOrigin) + "/") || target == "about:blank") {
+          return FALSE;
+        }
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }),
+      nullptr);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
@@ -210,11 +209,12 @@ void LinuxApp::create_main_window() {
 // Lets the window show its background colour before the set-up hook holds the loop.
 void LinuxApp::paint_window() {
   bool drawn = false;
-  gulong id = g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) {
-                                 *static_cast<bool*>(flag) = true;
-                                 return FALSE;
-                               }),
-                               &drawn);
+  gulong id =
+      g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) {
+                         *static_cast<bool*>(flag) = true;
+                         return FALSE;
+                       }),
+                       &drawn);
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   while (!drawn && std::chrono::steady_clock::now() < until) {
     g_main_context_iteration(nullptr, FALSE);
@@ -282,8 +282,8 @@ void LinuxApp::deliver(const std::string& event, const Json& payload) {
   // JSON text escaped to ASCII is a valid JavaScript literal.
   std::string script = "window.__QUENDRY_DISPATCH__ && window.__QUENDRY_DISPATCH__(" +
                        Json(event).dump(-1, ' ', true) + ", " + payload.dump(-1, ' ', true) + ");";
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 void LinuxApp::request_restart() {
@@ -324,9 +324,12 @@ std::optional<support::Result<Json>> LinuxApp::query_window(const Invocation& in
     gtk_widget_get_allocation(GTK_WIDGET(view_), &size);
     return support::Result<Json>(Json{{"width", size.width}, {"height", size.height}});
   }
-  if (cmd == "window.is_maximized") return support::Result<Json>(Json(bool(gtk_window_is_maximized(window))));
-  if (cmd == "window.is_focused") return support::Result<Json>(Json(bool(gtk_window_is_active(window))));
-  if (cmd == "window.scale_factor") return support::Result<Json>(Json(gtk_widget_get_scale_factor(window_)));
+  if (cmd == "window.is_maximized")
+    return support::Result<Json>(Json(bool(gtk_window_is_maximized(window))));
+  if (cmd == "window.is_focused")
+    return support::Result<Json>(Json(bool(gtk_window_is_active(window))));
+  if (cmd == "window.scale_factor")
+    return support::Result<Json>(Json(gtk_widget_get_scale_factor(window_)));
   if (cmd == "window.theme") {
     gboolean dark = FALSE;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);

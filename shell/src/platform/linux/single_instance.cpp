@@ -61,7 +61,8 @@ bool notify_running(const std::string& socket_path, const std::vector<std::strin
         char cwd[4096];
         Json message{{"args", args}, {"cwd", ::getcwd(cwd, sizeof cwd) ? cwd : ""}};
         std::string text = message.dump() + "\n";
-        sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+        sent =
+            ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
       }
       ::close(fd);
       return sent;
