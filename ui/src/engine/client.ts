@@ -11,8 +11,6 @@ const TRANSFER_DEADLINE_MS = 300_000;
 const CHANGE_WINDOW_MS = 100;
 const RECONNECT_DELAY_MS = 2_000;
 
-export type EngineBody = unknown;
-
 export interface EngineClientDeps {
   fetch: typeof fetch;
   desktop: () => DesktopBridge | undefined;
@@ -22,11 +20,11 @@ export interface EngineClient {
   loadConnection(): Promise<void>;
   engineFetch(
     path: string,
-    body?: EngineBody,
+    body?: unknown,
     method?: string,
     signal?: AbortSignal,
   ): Promise<Response>;
-  engineJson<T = unknown>(path: string, body?: EngineBody, method?: string): Promise<T>;
+  engineJson<T = unknown>(path: string, body?: unknown, method?: string): Promise<T>;
   engineGetCached(path: string): Promise<unknown>;
   followEngineEvents(onChange: () => void, stop: AbortSignal): Promise<void>;
   /** The record currently held, for diagnostics and tests. */
@@ -41,7 +39,7 @@ export function deadlineFor(path: string): number {
     : DEADLINE_MS;
 }
 
-function isRawBody(body: EngineBody): body is Blob | ArrayBuffer | ArrayBufferView {
+function isRawBody(body: unknown): body is Blob | ArrayBuffer | ArrayBufferView {
   return body instanceof Blob || body instanceof ArrayBuffer || ArrayBuffer.isView(body);
 }
 
@@ -79,7 +77,7 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
 
   async function engineFetch(
     path: string,
-    body?: EngineBody,
+    body?: unknown,
     method?: string,
     signal?: AbortSignal,
   ): Promise<Response> {
@@ -104,7 +102,7 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
     return response;
   }
 
-  async function engineJson<T>(path: string, body?: EngineBody, method?: string): Promise<T> {
+  async function engineJson<T>(path: string, body?: unknown, method?: string): Promise<T> {
     const response = await engineFetch(path, body, method);
     return (await response.json()) as T;
   }

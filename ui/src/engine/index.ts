@@ -2,7 +2,6 @@ import { createEngineClient } from './client';
 import { desktopBridge } from './desktop';
 
 export { ApiError } from './api-error';
-export { WORKSPACE_REFRESH_FAILED, type EngineClient } from './client';
 export { desktopBridge, type DesktopBridge } from './desktop';
 
 /** The one engine client that every view shares. */

@@ -54,7 +54,7 @@ function useGlobalKeys(searchRef: RefObject<HTMLInputElement | null>) {
       const workspace = workspaceStore.getState();
       const outcome = escapeOutcome({
         disclosureOpen: shellStore.getState().disclosure !== null,
-        modalOpen: document.querySelector('[aria-modal="true"], dialog:modal') !== null,
+        modalOpen: document.querySelector('[aria-modal="true"], dialog[open]') !== null,
         typing: isTextEntry(document.activeElement),
         comparing: workspace.compare !== null,
       });
