@@ -4,7 +4,8 @@ import { validate } from './validate.mjs';
 
 const MAX_BODY_BYTES = 8 * 1024 * 1024;
 const ALLOWED_METHODS = 'GET, POST, PATCH';
-const ALLOWED_HEADERS = 'Authorization, Content-Type';
+// If-None-Match rides on every conditional refresh of the workspace.
+const ALLOWED_HEADERS = 'Authorization, Content-Type, If-None-Match';
 const EXPOSED_HEADERS = 'ETag, Retry-After';
 
 /** The interface's page origins: the desktop shell's scheme and local dev servers. */

@@ -57,6 +57,7 @@ test('connection record, token, Host and CORS', async (t) => {
       assert.match(res.headers['access-control-allow-methods'], /PATCH/);
       assert.match(res.headers['access-control-allow-headers'], /Authorization/);
       assert.match(res.headers['access-control-allow-headers'], /Content-Type/);
+      assert.match(res.headers['access-control-allow-headers'], /If-None-Match/);
     }
     for (const origin of ['http://evil.example', 'https://127.0.0.1:5173', 'quendry://other', 'http://127.0.0.1.evil.example:80', 'null']) {
       const res = await engine.raw({ method: 'OPTIONS', path: '/api/workspace', headers: { Host: `127.0.0.1:${port}`, Origin: origin } });
