@@ -53,14 +53,15 @@ try {
   const { json: project } = await engine.api('POST', '/projects', { root });
   console.log(`project: ${SCREENS} screens × ${STATES} states`);
   for (let round = 0; round < ROUNDS; round += 1) {
-    const config = { ...project.config, capture: { program: process.execPath, args: [CAPTURE, String(round * 7)], timeoutSeconds: 600 } };
+    const config = { ...project.config, capture: { program: process.execPath, args: [CAPTURE, String(round >= 3 ? 7 : 0)], timeoutSeconds: 600 } };
     await engine.api('POST', '/config', { projectId: project.id, config });
     const { ms: took } = await timed(async () => {
       const { json: job } = await engine.api('POST', '/capture', { projectId: project.id });
       const done = await waitForJob(engine, project.id, job.id, undefined, 600000);
       if (done.status !== 'complete') throw new Error(`capture failed: ${done.error}`);
     });
-    console.log(`capture job ${round + 1}: ${SCREENS * STATES} captures stored in ${(took / 1000).toFixed(1)} s`);
+    const kind = round === 0 ? 'first' : round === 3 ? 'pixels changed' : 'pixels unchanged';
+    console.log(`capture job ${round + 1} (${kind}): ${SCREENS * STATES} captures stored in ${(took / 1000).toFixed(1)} s`);
   }
   const query = `/workspace?projectId=${project.id}`;
 

@@ -1,4 +1,5 @@
 import fs from 'node:fs';
+import fsp from 'node:fs/promises';
 import path from 'node:path';
 import crypto from 'node:crypto';
 import { badRequest, conflict, notFound } from './errors.mjs';
@@ -14,16 +15,47 @@ export const ACTIVE = new Set(['queued', 'building', 'capturing']);
 
 const newId = (prefix) => `${prefix}_${crypto.randomBytes(8).toString('hex')}`;
 
-function copyDurably(from, to) {
+/** Copies an image into the store and flushes it before its record is committed. */
+async function copyDurably(from, to) {
   const tmp = `${to}.${crypto.randomBytes(4).toString('hex')}.tmp`;
-  fs.copyFileSync(from, tmp);
-  const fd = fs.openSync(tmp, 'r');
+  await fsp.copyFile(from, tmp);
+  const handle = await fsp.open(tmp, 'r');
   try {
-    fs.fsyncSync(fd);
+    await handle.sync();
   } finally {
-    fs.closeSync(fd);
+    await handle.close();
   }
-  fs.renameSync(tmp, to);
+  await fsp.rename(tmp, to);
+}
+
+async function mapLimit(items, limit, fn) {
+  const results = new Array(items.length);
+  let next = 0;
+  const worker = async () => {
+    while (next < items.length) {
+      const i = next;
+      next += 1;
+      results[i] = await fn(items[i]);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(limit, items.length) }, worker));
+  return results;
+}
+
+/** PNG width and height from the header, without decoding. */
+function pngSize(buffer) {
+  return buffer.length >= 24 ? `${buffer.readUInt32BE(16)}x${buffer.readUInt32BE(20)}` : '';
+}
+
+/** Whether two PNG files show the same pixels: equal bytes or sizes decide without decoding. */
+async function samePixels(pool, a, b) {
+  const [left, right] = await Promise.all([fsp.readFile(a), fsp.readFile(b)]);
+  if (left.equals(right)) return true;
+  if (pngSize(left) !== pngSize(right)) return false;
+  return pool.run('same', { a, b }).then(
+    (result) => result.same,
+    () => false,
+  );
 }
 
 /**
@@ -206,12 +238,13 @@ export class CaptureJobs {
 
   async #store(job, project, manifest, revisions, signal) {
     const { pool, images } = this.engine;
-    for (const [i, entry] of manifest.captures.entries()) {
-      try {
-        await pool.run('inspect', { file: entry.path });
-      } catch (error) {
-        return this.#finish(job, { status: 'failed', error: `manifest.json: captures.${i}.file: ${entry.file} is not a readable PNG image (${error.message}).` });
-      }
+    const files = [...new Set(manifest.captures.map((entry) => entry.path))];
+    const unreadable = await mapLimit(files, 4, (file) => pool.run('inspect', { file }).then(() => null, (error) => ({ file, error })));
+    const bad = unreadable.find(Boolean);
+    if (bad) {
+      const i = manifest.captures.findIndex((entry) => entry.path === bad.file);
+      const name = manifest.captures[i].file;
+      return this.#finish(job, { status: 'failed', error: `manifest.json: captures.${i}.file: ${name} is not a readable PNG image (${bad.error.message}).` });
     }
     if (signal.aborted) return this.#finish(job, { status: 'cancelled' }, 'Capture cancelled');
     const previous = new Map();
@@ -220,24 +253,26 @@ export class CaptureJobs {
       const key = `${capture.screenId}\u0000${capture.stateId}`;
       if (!previous.has(key) || previous.get(key).seq < capture.seq) previous.set(key, capture);
     }
-    const ops = [];
-    const now = nowIso();
     for (const entry of manifest.captures) {
+      if (!revisions.has(entry.screenId)) {
+        const screen = project.config.screens.find((s) => s.id === entry.screenId);
+        revisions.set(entry.screenId, await fingerprintFiles(project.root, screenSources(project.config, screen)));
+      }
+    }
+    const now = nowIso();
+    const records = manifest.captures.map((entry) => {
       const key = `${entry.screenId}\u0000${entry.stateId}`;
       const before = previous.get(key);
-      const id = newId('c');
-      copyDurably(entry.path, images.originalPath(id));
-      const changed = before ? !(await pool.run('same', { a: images.originalPath(before.id), b: images.originalPath(id) }).catch(() => ({ same: false }))).same : false;
       const record = {
-        id,
+        id: newId('c'),
         projectId: project.id,
         screenId: entry.screenId,
         stateId: entry.stateId,
         status: entry.verified ? 'verified' : 'captured',
-        changed,
+        changed: false,
         createdAt: now,
         previousId: before ? before.id : null,
-        sourceRevision: revisions.get(entry.screenId) ?? (await fingerprintFiles(project.root, screenSources(project.config, project.config.screens.find((s) => s.id === entry.screenId)))),
+        sourceRevision: revisions.get(entry.screenId),
         platform: entry.platform,
         device: entry.device,
         locale: entry.locale,
@@ -245,8 +280,18 @@ export class CaptureJobs {
       };
       if (entry.deviceName !== undefined) record.deviceName = entry.deviceName;
       previous.set(key, record);
-      ops.push({ put: 'captures', record });
-    }
+      return { entry, record };
+    });
+    // A screen state listed twice follows its own earlier entry, not yet copied.
+    const pending = new Map(records.map(({ entry, record }) => [record.id, entry.path]));
+    const originalOf = (id) => pending.get(id) ?? images.originalPath(id);
+    await mapLimit(records, 8, async ({ entry, record }) => {
+      if (record.previousId) {
+        record.changed = !(await samePixels(pool, originalOf(record.previousId), entry.path));
+      }
+    });
+    await mapLimit(records, 8, ({ entry, record }) => copyDurably(entry.path, images.originalPath(record.id)));
+    const ops = records.map(({ record }) => ({ put: 'captures', record }));
     const current = this.store.get('projects', project.id);
     const edges = mergeEdges(current.config.edges, manifest.edges);
     if (edges) {
