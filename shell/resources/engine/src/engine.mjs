@@ -98,7 +98,6 @@ export async function startEngine({ dataDir, log = console.log, heartbeatMs, dem
   });
   port = server.address().port;
 
-  for (const project of projectList(store)) await engine.projectChanged(project);
   if (demoProject && store.size('projects') === 0) {
     try {
       await connectProject(engine, demoProject);
@@ -109,10 +108,18 @@ export async function startEngine({ dataDir, log = console.log, heartbeatMs, dem
   }
   writeConnectionRecord(dataDir, { pid: process.pid, port, token });
   log(`engine listening on 127.0.0.1:${port}`);
+  // Hashing every project's sources may take a while: the shell should not wait for it.
+  const watching = (async () => {
+    for (const project of projectList(store)) {
+      if (engine.closing) return;
+      if (!engine.watchers.has(project.id)) await engine.projectChanged(project);
+    }
+  })().catch((error) => log(`source scan failed: ${error.stack ?? error}`));
 
   const close = async () => {
     if (engine.closing) return;
     engine.closing = true;
+    await watching;
     for (const watcher of engine.watchers.values()) watcher.close();
     engine.jobs.cancelAll();
     await engine.jobs.idle();

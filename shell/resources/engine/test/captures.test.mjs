@@ -124,6 +124,7 @@ test('capture job failures, time-outs and cancels end cleanly', async (t) => {
     ['not-png', {}, /captures\.0\.file: home--default\.png is not a readable PNG image/, null],
     ['no-manifest', {}, /wrote no manifest\.json/, null],
     ['hang', { timeoutSeconds: 1 }, /timed out after 1 seconds/, null],
+    ['ok', { program: '/nonexistent/capture-tool' }, /capture command could not start \(\/nonexistent\/capture-tool\)/, null],
   ];
   for (const [mode, extra, error, output] of cases) {
     const current = await configure(engine, project, { capture: fakeCapture(mode, extra) });
