@@ -26,7 +26,16 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'trailhead-chromium-'));
 const browser = await chromium.launchPersistentContext(profile, {
   executablePath: CHROMIUM,
   headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
   viewport: PHONE,
   deviceScaleFactor: 2,
   isMobile: true,
@@ -40,7 +49,9 @@ try {
   for (const screen of config.screens.filter((s) => wanted.has(s.id))) {
     for (const state of screen.states ?? [{ id: 'default' }]) {
       await tab.goto(`${page}#/${screen.id}?state=${encodeURIComponent(state.id)}`);
-      await tab.waitForFunction((key) => document.body.dataset.ready === key, `${screen.id}:${state.id}`, { timeout: 10000 });
+      await tab.waitForFunction((key) => document.body.dataset.ready === key, `${screen.id}:${state.id}`, {
+        timeout: 10000,
+      });
       const file = `${screen.id}--${state.id}.png`;
       await tab.screenshot({ path: path.join(output, file) });
       captures.push({

@@ -3,7 +3,8 @@
 (function () {
   const screens = {};
 
-  const esc = (text) => String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+  const esc = (text) =>
+    String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
 
   const ui = {
     esc,
@@ -26,7 +27,10 @@
       return `<div class="empty"><div class="blob"></div><h2>${esc(title)}</h2><p>${esc(text)}</p>${link ? `<a class="button" href="#/${link.to}">${esc(link.label)}</a>` : ''}</div>`;
     },
     skeleton(count) {
-      return Array.from({ length: count }, () => '<div class="trail skeleton"><div class="thumb"></div><div><i></i><i></i></div></div>').join('');
+      return Array.from(
+        { length: count },
+        () => '<div class="trail skeleton"><div class="thumb"></div><div><i></i><i></i></div></div>',
+      ).join('');
     },
   };
 

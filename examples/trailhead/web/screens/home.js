@@ -3,7 +3,11 @@ Trailhead.screen('home', {
   render: (state, ui) => {
     let body;
     if (state === 'loading') body = ui.skeleton(4);
-    else if (state === 'empty') body = ui.empty('No trails nearby', 'Widen the search radius or pick another area.', { to: 'filters', label: 'Change Filters' });
+    else if (state === 'empty')
+      body = ui.empty('No trails nearby', 'Widen the search radius or pick another area.', {
+        to: 'filters',
+        label: 'Change Filters',
+      });
     else
       body = [
         ui.trail('Eagle Ridge Loop', '8.2 km · Moderate · 3h 10m'),

@@ -1,7 +1,16 @@
 Trailhead.screen('packing-list', {
   title: 'Packing List',
   render: (state, ui) => {
-    const items = ['Boots', 'Rain jacket', 'Water, 2 litres', 'Map and compass', 'First aid kit', 'Head torch', 'Snacks', 'Sun cream'];
+    const items = [
+      'Boots',
+      'Rain jacket',
+      'Water, 2 litres',
+      'Map and compass',
+      'First aid kit',
+      'Head torch',
+      'Snacks',
+      'Sun cream',
+    ];
     const done = state === 'done' ? items.length : 5;
     return `
     ${ui.header('Packing List', { back: 'trip-detail' })}

@@ -6,7 +6,9 @@ import { PNG } from 'pngjs';
 
 const out = process.env.ORVEL_CAPTURE_OUTPUT;
 const wanted = new Set(JSON.parse(process.env.ORVEL_CAPTURE_SCREENS));
-const config = JSON.parse(fs.readFileSync(path.join(process.env.ORVEL_PROJECT_ROOT, '.quendry', 'project.json'), 'utf8'));
+const config = JSON.parse(
+  fs.readFileSync(path.join(process.env.ORVEL_PROJECT_ROOT, '.quendry', 'project.json'), 'utf8'),
+);
 const shade = Number(process.argv[2] ?? 0);
 
 const image = new PNG({ width: 390, height: 844 });
@@ -22,5 +24,13 @@ for (let y = 0; y < image.height; y += 1) {
 fs.writeFileSync(path.join(out, 'screen.png'), PNG.sync.write(image));
 const captures = config.screens
   .filter((s) => wanted.has(s.id))
-  .flatMap((s) => s.states.map((state) => ({ screenId: s.id, stateId: state.id, file: 'screen.png', platform: 'ios', device: 'sim' })));
+  .flatMap((s) =>
+    s.states.map((state) => ({
+      screenId: s.id,
+      stateId: state.id,
+      file: 'screen.png',
+      platform: 'ios',
+      device: 'sim',
+    })),
+  );
 fs.writeFileSync(path.join(out, 'manifest.json'), JSON.stringify({ captures }));

@@ -38,7 +38,10 @@ function generateProject() {
       title: `Screen ${i}`,
       group: regions[i % regions.length],
       files: [`src/${id}.swift`],
-      states: [{ id: 'default', name: 'Default' }, { id: 'empty', name: 'Empty' }],
+      states: [
+        { id: 'default', name: 'Default' },
+        { id: 'empty', name: 'Empty' },
+      ],
     });
   }
   const edges = screens.slice(1).map((s, i) => ({ id: `e${i}`, from: screens[i].id, to: s.id, action: 'next' }));
@@ -53,7 +56,10 @@ try {
   const { json: project } = await engine.api('POST', '/projects', { root });
   console.log(`project: ${SCREENS} screens × ${STATES} states`);
   for (let round = 0; round < ROUNDS; round += 1) {
-    const config = { ...project.config, capture: { program: process.execPath, args: [CAPTURE, String(round >= 3 ? 7 : 0)], timeoutSeconds: 600 } };
+    const config = {
+      ...project.config,
+      capture: { program: process.execPath, args: [CAPTURE, String(round >= 3 ? 7 : 0)], timeoutSeconds: 600 },
+    };
     await engine.api('POST', '/config', { projectId: project.id, config });
     const { ms: took } = await timed(async () => {
       const { json: job } = await engine.api('POST', '/capture', { projectId: project.id });
@@ -61,14 +67,21 @@ try {
       if (done.status !== 'complete') throw new Error(`capture failed: ${done.error}`);
     });
     const kind = round === 0 ? 'first' : round === 3 ? 'pixels changed' : 'pixels unchanged';
-    console.log(`capture job ${round + 1} (${kind}): ${SCREENS * STATES} captures stored in ${(took / 1000).toFixed(1)} s`);
+    console.log(
+      `capture job ${round + 1} (${kind}): ${SCREENS * STATES} captures stored in ${(took / 1000).toFixed(1)} s`,
+    );
   }
   const query = `/workspace?projectId=${project.id}`;
 
   const rebuilt = [];
   let size = 0;
   for (let i = 0; i < 40; i += 1) {
-    await engine.api('POST', '/position', { projectId: project.id, layout: 'light-table', screenId: 'screen-0000', position: { x: i, y: i } });
+    await engine.api('POST', '/position', {
+      projectId: project.id,
+      layout: 'light-table',
+      screenId: 'screen-0000',
+      position: { x: i, y: i },
+    });
     const { result, ms: took } = await timed(() => engine.api('GET', query));
     rebuilt.push(took);
     size = result.buffer.length;
@@ -89,9 +102,15 @@ try {
   const { json: snapshot } = await engine.api('GET', query);
   console.log(`stored captures: 10000 (snapshot carries ${snapshot.captures.length}, newest 3 per state)`);
   console.log(`snapshot size: ${(size / 1024).toFixed(0)} KiB`);
-  console.log(`GET /workspace 200 after a change: median ${ms(percentile(rebuilt, 50))}, p99 ${ms(percentile(rebuilt, 99))}`);
-  console.log(`GET /workspace 200 unchanged:      median ${ms(percentile(cached, 50))}, p99 ${ms(percentile(cached, 99))}`);
-  console.log(`GET /workspace 304:                median ${ms(percentile(notModified, 50))}, p99 ${ms(percentile(notModified, 99))}`);
+  console.log(
+    `GET /workspace 200 after a change: median ${ms(percentile(rebuilt, 50))}, p99 ${ms(percentile(rebuilt, 99))}`,
+  );
+  console.log(
+    `GET /workspace 200 unchanged:      median ${ms(percentile(cached, 50))}, p99 ${ms(percentile(cached, 99))}`,
+  );
+  console.log(
+    `GET /workspace 304:                median ${ms(percentile(notModified, 50))}, p99 ${ms(percentile(notModified, 99))}`,
+  );
 
   // Thumbnails as the interface loads them: four at a time, retrying a 429 after Retry-After.
   const ids = snapshot.captures.slice(0, 240).map((c) => c.id);
@@ -113,11 +132,15 @@ try {
       }),
     ),
   );
-  console.log(`thumbnails (300 px, first render, 4 at a time): ${(ids.length / (took / 1000)).toFixed(1)} per second, ${retries} retries after 429`);
+  console.log(
+    `thumbnails (300 px, first render, 4 at a time): ${(ids.length / (took / 1000)).toFixed(1)} per second, ${retries} retries after 429`,
+  );
   const { ms: again } = await timed(async () => {
     for (const id of ids) await engine.api('GET', `/captures/${id}/thumbnail?width=300`);
   });
-  console.log(`thumbnails (300 px, already rendered, one at a time): ${(ids.length / (again / 1000)).toFixed(0)} per second`);
+  console.log(
+    `thumbnails (300 px, already rendered, one at a time): ${(ids.length / (again / 1000)).toFixed(0)} per second`,
+  );
 } finally {
   await engine.stop();
 }

@@ -8,7 +8,14 @@ export function activityOps(store, projectId, kind, message) {
   const ops = [
     {
       put: 'activities',
-      record: { id: `a_${crypto.randomBytes(8).toString('hex')}`, projectId, kind, message, createdAt: nowIso(), seq: store.nextSeq() },
+      record: {
+        id: `a_${crypto.randomBytes(8).toString('hex')}`,
+        projectId,
+        kind,
+        message,
+        createdAt: nowIso(),
+        seq: store.nextSeq(),
+      },
     },
   ];
   const own = [...store.values('activities')].filter((a) => a.projectId === projectId);

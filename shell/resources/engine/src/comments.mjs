@@ -19,7 +19,8 @@ export function addComment(store, body) {
   }
   if (body.captureId !== null) {
     const capture = store.get('captures', body.captureId);
-    if (!capture || capture.projectId !== project.id) throw badRequest('captureId: This capture is not in this project.');
+    if (!capture || capture.projectId !== project.id)
+      throw badRequest('captureId: This capture is not in this project.');
   }
   const comment = {
     id: `m_${crypto.randomBytes(8).toString('hex')}`,
@@ -35,7 +36,10 @@ export function addComment(store, body) {
     seq: store.nextSeq(),
   };
   const title = screen.title;
-  store.commit([{ put: 'comments', record: comment }, ...activityOps(store, project.id, 'comment', `Feedback added on ${title}`)]);
+  store.commit([
+    { put: 'comments', record: comment },
+    ...activityOps(store, project.id, 'comment', `Feedback added on ${title}`),
+  ]);
   return publicRecord(comment);
 }
 
@@ -51,6 +55,9 @@ export function setCommentStatus(store, commentId, status) {
   }
   const updated = { ...comment, status };
   const verb = status === 'resolved' ? 'resolved' : 'reopened';
-  store.commit([{ put: 'comments', record: updated }, ...activityOps(store, comment.projectId, 'comment', `Feedback ${verb}`)]);
+  store.commit([
+    { put: 'comments', record: updated },
+    ...activityOps(store, comment.projectId, 'comment', `Feedback ${verb}`),
+  ]);
   return publicRecord(updated);
 }

@@ -3,7 +3,22 @@ import path from 'node:path';
 import { projectConfig } from './schemas.mjs';
 import { validate } from './validate.mjs';
 
-const SKIP = new Set(['node_modules', '.git', '.quendry', 'build', 'dist', 'out', 'Pods', 'DerivedData', '.build', 'vendor', '.next', '.gradle', 'target', 'coverage']);
+const SKIP = new Set([
+  'node_modules',
+  '.git',
+  '.quendry',
+  'build',
+  'dist',
+  'out',
+  'Pods',
+  'DerivedData',
+  '.build',
+  'vendor',
+  '.next',
+  '.gradle',
+  'target',
+  'coverage',
+]);
 const MAX_FILES = 5000;
 const MAX_DEPTH = 8;
 const MAX_READ_BYTES = 256 * 1024;
@@ -52,10 +67,32 @@ const words = (name) =>
     .filter(Boolean);
 
 export const idFromName = (name) => words(name).join('-').toLowerCase();
-export const titleFromName = (name) => words(name).map((w) => w[0].toUpperCase() + w.slice(1)).join(' ');
+export const titleFromName = (name) =>
+  words(name)
+    .map((w) => w[0].toUpperCase() + w.slice(1))
+    .join(' ');
 
 function groupOf(relative) {
-  const parts = relative.split('/').slice(0, -1).filter((p) => !['src', 'app', 'pages', 'Sources', 'views', 'Views', 'screens', 'Screens', 'ui', 'java', 'kotlin', 'main'].includes(p));
+  const parts = relative
+    .split('/')
+    .slice(0, -1)
+    .filter(
+      (p) =>
+        ![
+          'src',
+          'app',
+          'pages',
+          'Sources',
+          'views',
+          'Views',
+          'screens',
+          'Screens',
+          'ui',
+          'java',
+          'kotlin',
+          'main',
+        ].includes(p),
+    );
   const last = parts[parts.length - 1];
   return last && !last.startsWith('(') && !last.startsWith('[') ? titleFromName(last) || 'App' : 'App';
 }

@@ -67,7 +67,9 @@ export async function startEngine({ dataDir, log = console.log, heartbeatMs, dem
     store.commit(activityOps(store, projectId, 'source', `Source changed: ${shown}`));
     const { config } = project;
     if (config.autoCapture && config.capture && !engine.jobs.hasQueued(projectId)) {
-      const stale = JSON.parse(engine.snapshot(projectId).body).screens.filter((s) => s.stale).map((s) => s.id);
+      const stale = JSON.parse(engine.snapshot(projectId).body)
+        .screens.filter((s) => s.stale)
+        .map((s) => s.id);
       if (stale.length > 0) {
         engine.jobs.start(projectId, stale);
         log(`auto-capture of ${plural(stale.length, 'screen')} in ${project.name}`);
@@ -84,13 +86,17 @@ export async function startEngine({ dataDir, log = console.log, heartbeatMs, dem
     if (changed.length > 0) store.commit();
     engine.watchers.set(
       project.id,
-      new ProjectWatcher(project, () => sourcesChanged(project.id).catch((error) => log(`source refresh failed: ${error.stack ?? error}`))),
+      new ProjectWatcher(project, () =>
+        sourcesChanged(project.id).catch((error) => log(`source refresh failed: ${error.stack ?? error}`)),
+      ),
     );
   };
 
   const token = newToken();
   let port = 0;
-  const server = http.createServer(createRequestListener({ token, port: () => port, routes: buildRoutes(engine), log }));
+  const server = http.createServer(
+    createRequestListener({ token, port: () => port, routes: buildRoutes(engine), log }),
+  );
   server.keepAliveTimeout = 5000;
   await new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -22,7 +22,10 @@ async function listFolder(dir, out) {
 
 async function hashFile(file) {
   try {
-    return crypto.createHash('sha256').update(await fs.readFile(file)).digest('hex');
+    return crypto
+      .createHash('sha256')
+      .update(await fs.readFile(file))
+      .digest('hex');
   } catch {
     return 'missing';
   }

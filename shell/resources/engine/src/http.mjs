@@ -137,7 +137,8 @@ export function createRequestListener({ token, port, routes, log = () => {} }) {
       if (methodMismatch) return sendError(res, 405, `${req.method} is not supported on ${url.pathname}.`, cors);
       return sendError(res, 404, `There is no engine endpoint ${url.pathname}.`, cors);
     } catch (error) {
-      if (error instanceof ApiFailure) return sendError(res, error.status, error.message, { ...cors, ...error.headers });
+      if (error instanceof ApiFailure)
+        return sendError(res, error.status, error.message, { ...cors, ...error.headers });
       log(`request failed: ${req.method} ${req.url}: ${error.stack ?? error}`);
       if (res.headersSent) return res.destroy();
       return sendError(res, 500, 'The engine hit an unexpected problem. Try again.', cors);

@@ -82,7 +82,10 @@ export class CaptureJobs {
     const ops = [];
     for (const job of this.store.values('jobs')) {
       if (ACTIVE.has(job.status)) {
-        ops.push({ put: 'jobs', record: { ...job, status: 'failed', error: 'The engine stopped before this capture finished.' } });
+        ops.push({
+          put: 'jobs',
+          record: { ...job, status: 'failed', error: 'The engine stopped before this capture finished.' },
+        });
       }
     }
     if (ops.length > 0) this.store.commit(ops);
@@ -154,7 +157,8 @@ export class CaptureJobs {
       .catch((error) => {
         this.engine.log(`capture job ${next.id} failed unexpectedly: ${error.stack ?? error}`);
         const job = this.store.get('jobs', next.id);
-        if (ACTIVE.has(job.status)) this.#finish(job, { status: 'failed', error: `The capture could not finish: ${error.message}` });
+        if (ACTIVE.has(job.status))
+          this.#finish(job, { status: 'failed', error: `The capture could not finish: ${error.message}` });
       })
       .finally(() => {
         this.live.delete(next.id);
@@ -176,7 +180,11 @@ export class CaptureJobs {
     const record = { ...this.store.get('jobs', job.id), ...changes };
     if (live) record.output = live.output.toString();
     const text = message ?? (changes.error ? `Capture failed: ${changes.error}` : 'Capture ended');
-    this.store.commit([...extraOps, { put: 'jobs', record }, ...activityOps(this.store, job.projectId, 'capture', text)]);
+    this.store.commit([
+      ...extraOps,
+      { put: 'jobs', record },
+      ...activityOps(this.store, job.projectId, 'capture', text),
+    ]);
   }
 
   async #run(queued) {
@@ -218,7 +226,8 @@ export class CaptureJobs {
       this.#update(queued.id, { status: 'capturing' });
       const revisions = new Map();
       for (const screen of config.screens) {
-        if (queued.screenIds.includes(screen.id)) revisions.set(screen.id, await fingerprintFiles(root, screenSources(config, screen)));
+        if (queued.screenIds.includes(screen.id))
+          revisions.set(screen.id, await fingerprintFiles(root, screenSources(config, screen)));
       }
       const { result, failure } = await run('capture', config.capture, { ORVEL_CAPTURE_OUTPUT: outputDir });
       if (result.cancelled) return cancelled();
@@ -239,12 +248,20 @@ export class CaptureJobs {
   async #store(job, project, manifest, revisions, signal) {
     const { pool, images } = this.engine;
     const files = [...new Set(manifest.captures.map((entry) => entry.path))];
-    const unreadable = await mapLimit(files, 4, (file) => pool.run('inspect', { file }).then(() => null, (error) => ({ file, error })));
+    const unreadable = await mapLimit(files, 4, (file) =>
+      pool.run('inspect', { file }).then(
+        () => null,
+        (error) => ({ file, error }),
+      ),
+    );
     const bad = unreadable.find(Boolean);
     if (bad) {
       const i = manifest.captures.findIndex((entry) => entry.path === bad.file);
       const name = manifest.captures[i].file;
-      return this.#finish(job, { status: 'failed', error: `manifest.json: captures.${i}.file: ${name} is not a readable PNG image (${bad.error.message}).` });
+      return this.#finish(job, {
+        status: 'failed',
+        error: `manifest.json: captures.${i}.file: ${name} is not a readable PNG image (${bad.error.message}).`,
+      });
     }
     if (signal.aborted) return this.#finish(job, { status: 'cancelled' }, 'Capture cancelled');
     const previous = new Map();
@@ -300,6 +317,11 @@ export class CaptureJobs {
       ops.push({ put: 'projects', record: { ...current, config } });
     }
     const screens = new Set(manifest.captures.map((c) => c.screenId)).size;
-    this.#finish(job, { status: 'complete' }, `Captured ${plural(manifest.captures.length, 'image')} of ${plural(screens, 'screen')}`, ops);
+    this.#finish(
+      job,
+      { status: 'complete' },
+      `Captured ${plural(manifest.captures.length, 'image')} of ${plural(screens, 'screen')}`,
+      ops,
+    );
   }
 }

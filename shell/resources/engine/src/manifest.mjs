@@ -31,9 +31,12 @@ export function readManifest(outputDir, project) {
   for (const [i, entry] of checked.value.captures.entries()) {
     const where = `${MANIFEST_FILE}: captures.${i}`;
     const screen = screens.get(entry.screenId);
-    if (!screen) return { error: `${where}.screenId: the screen ${JSON.stringify(entry.screenId)} is not in this project.` };
+    if (!screen)
+      return { error: `${where}.screenId: the screen ${JSON.stringify(entry.screenId)} is not in this project.` };
     if (!screen.states.some((state) => state.id === entry.stateId)) {
-      return { error: `${where}.stateId: the state ${JSON.stringify(entry.stateId)} is not a state of ${entry.screenId}.` };
+      return {
+        error: `${where}.stateId: the state ${JSON.stringify(entry.stateId)} is not a state of ${entry.screenId}.`,
+      };
     }
     let real;
     try {
@@ -41,7 +44,8 @@ export function readManifest(outputDir, project) {
     } catch {
       return { error: `${where}.file: ${entry.file} does not exist.` };
     }
-    if (!real.startsWith(folder + path.sep)) return { error: `${where}.file: ${entry.file} lies outside the capture output folder.` };
+    if (!real.startsWith(folder + path.sep))
+      return { error: `${where}.file: ${entry.file} lies outside the capture output folder.` };
     if (!fs.statSync(real).isFile()) return { error: `${where}.file: ${entry.file} is not a file.` };
     captures.push({ ...entry, path: real });
   }

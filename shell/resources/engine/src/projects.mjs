@@ -93,7 +93,10 @@ export async function connectProject(engine, rootInput) {
     config,
     seq: store.nextSeq(),
   };
-  store.commit([{ put: 'projects', record: project }, ...activityOps(store, project.id, 'project', `Connected ${root}`)]);
+  store.commit([
+    { put: 'projects', record: project },
+    ...activityOps(store, project.id, 'project', `Connected ${root}`),
+  ]);
   await engine.projectChanged(project);
   return project;
 }
@@ -109,7 +112,10 @@ export async function saveConfig(engine, projectId, config) {
     throw conflict(`The configuration could not be written to ${CONFIG_FILE}: ${error.message}`);
   }
   const updated = { ...project, name: config.name, config };
-  store.commit([{ put: 'projects', record: updated }, ...activityOps(store, projectId, 'config', 'Project settings saved')]);
+  store.commit([
+    { put: 'projects', record: updated },
+    ...activityOps(store, projectId, 'config', 'Project settings saved'),
+  ]);
   await engine.projectChanged(updated);
   return updated;
 }

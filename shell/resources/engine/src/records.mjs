@@ -2,8 +2,9 @@
 
 export function publicRecord(record) {
   if (!record) return record;
-  const { seq, file, ...rest } = record;
-  return rest;
+  const copy = { ...record };
+  delete copy.seq;
+  return copy;
 }
 
 export const OUTPUT_IN_SNAPSHOT = 4096;

@@ -61,9 +61,24 @@ export function buildRoutes(engine) {
       schema: schemas.configRequest,
       handler: async ({ body }) => publicRecord(await saveConfig(engine, body.projectId, body.config)),
     },
-    { method: 'POST', path: '/api/positions', schema: schemas.positionsRequest, handler: ({ body }) => savePositions(store, body) },
-    { method: 'POST', path: '/api/position', schema: schemas.positionRequest, handler: ({ body }) => savePosition(store, body) },
-    { method: 'POST', path: '/api/comments', schema: schemas.newComment, handler: ({ body }) => addComment(store, body) },
+    {
+      method: 'POST',
+      path: '/api/positions',
+      schema: schemas.positionsRequest,
+      handler: ({ body }) => savePositions(store, body),
+    },
+    {
+      method: 'POST',
+      path: '/api/position',
+      schema: schemas.positionRequest,
+      handler: ({ body }) => savePosition(store, body),
+    },
+    {
+      method: 'POST',
+      path: '/api/comments',
+      schema: schemas.newComment,
+      handler: ({ body }) => addComment(store, body),
+    },
     {
       method: 'PATCH',
       path: '/api/comments/:id',
@@ -88,7 +103,11 @@ export function buildRoutes(engine) {
     { method: 'GET', path: '/api/task-history', handler: ({ query }) => taskHistory(store, query) },
     { method: 'GET', path: '/api/output/', handler: ({ query }) => taskOutput(engine, query) },
     { method: 'GET', path: '/api/capture-history', handler: ({ query }) => captureHistory(store, query) },
-    { method: 'GET', path: '/api/capture-record/:id', handler: ({ params }) => publicRecord(requireCapture(store, params.id)) },
+    {
+      method: 'GET',
+      path: '/api/capture-record/:id',
+      handler: ({ params }) => publicRecord(requireCapture(store, params.id)),
+    },
     {
       method: 'GET',
       path: '/api/captures/:id/image',

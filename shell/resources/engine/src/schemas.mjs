@@ -17,7 +17,8 @@ const relativePaths = () => (value, path) => {
   const result = list(text())(value, path);
   if (result.issue) return result;
   const index = result.value.findIndex((entry) => !isRelativeInside(entry));
-  if (index !== -1) return { issue: { path: [...path, index].join('.'), message: 'use paths relative to the project folder' } };
+  if (index !== -1)
+    return { issue: { path: [...path, index].join('.'), message: 'use paths relative to the project folder' } };
   return result;
 };
 
@@ -36,7 +37,8 @@ export const state = object({
 function uniqueIds(items, label) {
   const seen = new Set();
   for (let i = 0; i < items.length; i += 1) {
-    if (seen.has(items[i].id)) return { path: [i, 'id'], message: `repeats the ${label} id ${JSON.stringify(items[i].id)}` };
+    if (seen.has(items[i].id))
+      return { path: [i, 'id'], message: `repeats the ${label} id ${JSON.stringify(items[i].id)}` };
     seen.add(items[i].id);
   }
   return null;

@@ -23,7 +23,8 @@ export const text =
 export const number =
   ({ min = -Infinity, max = Infinity, integer = false } = {}) =>
   (value, path) => {
-    if (typeof value !== 'number' || !Number.isFinite(value)) return bad(path, `must be a number, not ${describe(value)}`);
+    if (typeof value !== 'number' || !Number.isFinite(value))
+      return bad(path, `must be a number, not ${describe(value)}`);
     if (integer && !Number.isInteger(value)) return bad(path, 'must be a whole number');
     if (value < min || value > max) return bad(path, `must be from ${min} to ${max}`);
     return ok(value);

@@ -30,7 +30,9 @@ export class ProjectWatcher {
     }
     for (const folder of folders) {
       try {
-        const watcher = fs.watch(folder, { persistent: false }, (_, name) => this.#event(name ? path.join(folder, name.toString()) : folder));
+        const watcher = fs.watch(folder, { persistent: false }, (_, name) =>
+          this.#event(name ? path.join(folder, name.toString()) : folder),
+        );
         watcher.on('error', () => watcher.close());
         this.watchers.push(watcher);
       } catch {

@@ -41,7 +41,10 @@ export function isStale(fingerprint, newestCapture) {
  * Builds the workspace snapshot from plain lists. Inputs: all projects (in
  * order), and the records of the store; fingerprints(projectId, screenId).
  */
-export function buildSnapshot({ revision, projects, captures, comments, jobs, batches, activities, positions, fingerprint }, projectId) {
+export function buildSnapshot(
+  { revision, projects, captures, comments, jobs, batches, activities, positions, fingerprint },
+  projectId,
+) {
   const scope = scopeProject(projects, projectId);
   const snapshot = {
     revision,

@@ -10,7 +10,10 @@ import { workspace, waitForJob, configure, capture, alive } from './helpers/jobs
 test('capture jobs store captures with history, change marks and images', async (t) => {
   const engine = await startEngine();
   t.after(() => engine.kill());
-  const root = makeProject({ capture: fakeCapture('ok 3366cc'), build: { program: process.execPath, args: ['-e', 'console.log("building the app")'] } });
+  const root = makeProject({
+    capture: fakeCapture('ok 3366cc'),
+    build: { program: process.execPath, args: ['-e', 'console.log("building the app")'] },
+  });
   const { json: project } = await engine.api('POST', '/projects', { root });
 
   const started = await engine.api('POST', '/capture', { projectId: project.id });
@@ -26,12 +29,31 @@ test('capture jobs store captures with history, change marks and images', async 
   assert.equal(snapshot.captures.length, 3);
   const first = snapshot.captures.find((c) => c.screenId === 'home' && c.stateId === 'default');
   assert.deepEqual(
-    { status: first.status, changed: first.changed, previousId: first.previousId, platform: first.platform, device: first.device, deviceName: first.deviceName, locale: first.locale },
-    { status: 'captured', changed: false, previousId: null, platform: 'web', device: 'fake', deviceName: 'Fake Phone', locale: 'en-US' },
+    {
+      status: first.status,
+      changed: first.changed,
+      previousId: first.previousId,
+      platform: first.platform,
+      device: first.device,
+      deviceName: first.deviceName,
+      locale: first.locale,
+    },
+    {
+      status: 'captured',
+      changed: false,
+      previousId: null,
+      platform: 'web',
+      device: 'fake',
+      deviceName: 'Fake Phone',
+      locale: 'en-US',
+    },
   );
   assert.match(first.sourceRevision, /^[0-9a-f]{64}$/);
   assert.equal(snapshot.captures.find((c) => c.stateId === 'empty').status, 'verified');
-  assert.ok(snapshot.screens.every((s) => s.stale === false), 'captured screens are current');
+  assert.ok(
+    snapshot.screens.every((s) => s.stale === false),
+    'captured screens are current',
+  );
   assert.ok(snapshot.activities.some((a) => a.kind === 'capture' && /Captured 3 images of 2 screens/.test(a.message)));
 
   // A new colour changes the pixels; the same colour again does not.
@@ -41,15 +63,25 @@ test('capture jobs store captures with history, change marks and images', async 
   snapshot = await workspace(engine, project.id);
   const homeDefault = snapshot.captures.filter((c) => c.screenId === 'home' && c.stateId === 'default');
   assert.equal(homeDefault.length, 3, 'oldest first, all three kept');
-  assert.deepEqual(homeDefault.map((c) => c.changed), [false, true, false]);
-  assert.deepEqual(homeDefault.map((c) => c.previousId), [null, homeDefault[0].id, homeDefault[1].id]);
+  assert.deepEqual(
+    homeDefault.map((c) => c.changed),
+    [false, true, false],
+  );
+  assert.deepEqual(
+    homeDefault.map((c) => c.previousId),
+    [null, homeDefault[0].id, homeDefault[1].id],
+  );
 
   await t.test('images, thumbnails and differences', async () => {
     const image = await engine.api('GET', `/captures/${first.id}/image`);
     assert.equal(image.status, 200);
     assert.equal(image.headers['content-type'], 'image/png');
     assert.equal(PNG.sync.read(image.buffer).width, 120);
-    for (const [width, expected] of [[56, [56, 112]], [300, [120, 240]], [1200, [120, 240]]]) {
+    for (const [width, expected] of [
+      [56, [56, 112]],
+      [300, [120, 240]],
+      [1200, [120, 240]],
+    ]) {
       const res = await engine.api('GET', `/captures/${first.id}/thumbnail?width=${width}`);
       assert.equal(res.status, 200);
       const png = PNG.sync.read(res.buffer);
@@ -71,7 +103,12 @@ test('capture jobs store captures with history, change marks and images', async 
     const none = await engine.api('GET', `/captures/${first.id}/diff`);
     assert.equal(none.status, 404);
     assert.match(none.json.error, /no earlier capture/);
-    for (const target of ['/captures/c_missing/image', '/captures/..%2F..%2Fstore%2Fstate/image', '/captures/%2E%2E/thumbnail?width=56', '/capture-record/..']) {
+    for (const target of [
+      '/captures/c_missing/image',
+      '/captures/..%2F..%2Fstore%2Fstate/image',
+      '/captures/%2E%2E/thumbnail?width=56',
+      '/capture-record/..',
+    ]) {
       const res = await engine.api('GET', target);
       assert.equal(res.status, 404, target);
       assert.ok(res.json.error);
@@ -80,11 +117,17 @@ test('capture jobs store captures with history, change marks and images', async 
 
   await t.test('capture history and records page newest first', async () => {
     const page = await engine.api('GET', `/capture-history?projectId=${project.id}&screenId=home&stateId=default`);
-    assert.deepEqual(page.json.captures.map((c) => c.id), homeDefault.map((c) => c.id).reverse());
+    assert.deepEqual(
+      page.json.captures.map((c) => c.id),
+      homeDefault.map((c) => c.id).reverse(),
+    );
     assert.equal(page.json.next, null);
     const record = await engine.api('GET', `/capture-record/${encodeURIComponent(homeDefault[1].id)}`);
     assert.deepEqual(record.json, homeDefault[1]);
-    const bad = await engine.api('GET', `/capture-history?projectId=${project.id}&screenId=home&stateId=default&before=!!`);
+    const bad = await engine.api(
+      'GET',
+      `/capture-history?projectId=${project.id}&screenId=home&stateId=default&before=!!`,
+    );
     assert.equal(bad.status, 400);
     const jobs = await engine.api('GET', `/task-history?kind=jobs&projectId=${project.id}`);
     assert.equal(jobs.json.records.length, 3);
@@ -97,10 +140,13 @@ test('capture jobs store captures with history, change marks and images', async 
 
   await t.test('a source edit marks the screen stale and is reported', async () => {
     fs.appendFileSync(path.join(root, 'src', 'settings.txt'), 'edited\n');
-    const stale = await waitFor(async () => (await workspace(engine, project.id)).screens.find((s) => s.id === 'settings' && s.stale), {
-      timeoutMs: 10000,
-      what: 'settings to become stale',
-    });
+    const stale = await waitFor(
+      async () => (await workspace(engine, project.id)).screens.find((s) => s.id === 'settings' && s.stale),
+      {
+        timeoutMs: 10000,
+        what: 'settings to become stale',
+      },
+    );
     assert.equal(stale.stale, true);
     const snap = await workspace(engine, project.id);
     assert.equal(snap.screens.find((s) => s.id === 'home').stale, false, 'other screens stay current');
@@ -124,7 +170,12 @@ test('capture job failures, time-outs and cancels end cleanly', async (t) => {
     ['not-png', {}, /captures\.0\.file: home--default\.png is not a readable PNG image/, null],
     ['no-manifest', {}, /wrote no manifest\.json/, null],
     ['hang', { timeoutSeconds: 1 }, /timed out after 1 seconds/, null],
-    ['ok', { program: '/nonexistent/capture-tool' }, /capture command could not start \(\/nonexistent\/capture-tool\)/, null],
+    [
+      'ok',
+      { program: '/nonexistent/capture-tool' },
+      /capture command could not start \(\/nonexistent\/capture-tool\)/,
+      null,
+    ],
   ];
   for (const [mode, extra, error, output] of cases) {
     const current = await configure(engine, project, { capture: fakeCapture(mode, extra) });
@@ -135,7 +186,9 @@ test('capture job failures, time-outs and cancels end cleanly', async (t) => {
   }
   const snapshot = await workspace(engine, project.id);
   assert.equal(snapshot.captures.length, 0, 'a failed job stores nothing');
-  await waitFor(() => !alive(Number(fs.readFileSync(path.join(root, 'grandchild.pid'), 'utf8'))), { what: 'the timed-out grandchild to end' });
+  await waitFor(() => !alive(Number(fs.readFileSync(path.join(root, 'grandchild.pid'), 'utf8'))), {
+    what: 'the timed-out grandchild to end',
+  });
 
   const unknown = await engine.api('POST', '/capture', { projectId: project.id, screenIds: ['home', 'ghost'] });
   assert.equal(unknown.status, 400);
@@ -147,8 +200,16 @@ test('capture job failures, time-outs and cancels end cleanly', async (t) => {
     const { json: running } = await engine.api('POST', '/capture', { projectId: project.id });
     const { json: queued } = await engine.api('POST', '/capture', { projectId: project.id });
     await waitForJob(engine, project.id, running.id, ['capturing']);
-    const pid = await waitFor(() => fs.existsSync(path.join(root, 'grandchild.pid')) && Number(fs.readFileSync(path.join(root, 'grandchild.pid'), 'utf8')), { what: 'grandchild pid' });
-    assert.equal((await engine.api('GET', `/workspace?projectId=${project.id}`)).json.jobs.find((j) => j.id === queued.id).status, 'queued');
+    const pid = await waitFor(
+      () =>
+        fs.existsSync(path.join(root, 'grandchild.pid')) &&
+        Number(fs.readFileSync(path.join(root, 'grandchild.pid'), 'utf8')),
+      { what: 'grandchild pid' },
+    );
+    assert.equal(
+      (await engine.api('GET', `/workspace?projectId=${project.id}`)).json.jobs.find((j) => j.id === queued.id).status,
+      'queued',
+    );
 
     const cancelQueued = await engine.api('POST', '/cancel', { id: queued.id, kind: 'job' });
     assert.equal(cancelQueued.status, 200);
@@ -173,10 +234,14 @@ test('autoCapture captures screens whose source changed', async (t) => {
   const { json: project } = await engine.api('POST', '/projects', { root });
   await capture(engine, project.id);
   fs.writeFileSync(path.join(root, 'src', 'home.txt'), 'new home\n');
-  const job = await waitFor(async () => (await workspace(engine, project.id)).jobs.find((j) => j.status === 'complete' && j.screenIds.length === 1), {
-    timeoutMs: 15000,
-    what: 'an automatic capture',
-  });
+  const job = await waitFor(
+    async () =>
+      (await workspace(engine, project.id)).jobs.find((j) => j.status === 'complete' && j.screenIds.length === 1),
+    {
+      timeoutMs: 15000,
+      what: 'an automatic capture',
+    },
+  );
   assert.deepEqual(job.screenIds, ['home']);
   const snapshot = await workspace(engine, project.id);
   assert.ok(snapshot.screens.every((s) => !s.stale));

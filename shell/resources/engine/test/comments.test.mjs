@@ -16,11 +16,19 @@ test('comments, positions and the screen records of the snapshot', async (t) => 
     assert.equal(home.stale, true, 'a screen that was never captured needs a capture');
     assert.equal(home.previewRevision, null);
     assert.equal('lightTablePosition' in home, false);
-    assert.deepEqual(home.states.map((s) => s.id), ['default', 'empty']);
+    assert.deepEqual(
+      home.states.map((s) => s.id),
+      ['default', 'empty'],
+    );
   });
 
   await t.test('a comment is stored trimmed as a draft, then resolved and reopened', async () => {
-    const created = await engine.api('POST', '/comments', { ...base, body: '  Button too small \n', pin: { x: 1, y: 0.25 }, sourceRevision: 'abc' });
+    const created = await engine.api('POST', '/comments', {
+      ...base,
+      body: '  Button too small \n',
+      pin: { x: 1, y: 0.25 },
+      sourceRevision: 'abc',
+    });
     assert.equal(created.status, 200, created.buffer.toString());
     const comment = created.json;
     assert.equal(comment.status, 'draft');
@@ -32,10 +40,18 @@ test('comments, positions and the screen records of the snapshot', async (t) => 
     assert.equal(plain.json.sourceRevision, null);
 
     const { json } = await engine.api('GET', `/workspace?projectId=${project.id}`);
-    assert.deepEqual(json.comments.map((c) => c.id), [comment.id, plain.json.id]);
+    assert.deepEqual(
+      json.comments.map((c) => c.id),
+      [comment.id, plain.json.id],
+    );
     assert.ok(json.activities.some((a) => a.kind === 'comment'));
 
-    for (const [status, expected] of [['resolved', 'resolved'], ['resolved', 'resolved'], ['draft', 'draft'], ['resolved', 'resolved']]) {
+    for (const [status, expected] of [
+      ['resolved', 'resolved'],
+      ['resolved', 'resolved'],
+      ['draft', 'draft'],
+      ['resolved', 'resolved'],
+    ]) {
       const res = await engine.api('PATCH', `/comments/${comment.id}`, { status });
       assert.equal(res.status, 200);
       assert.equal(res.json.status, expected);
@@ -70,16 +86,32 @@ test('comments, positions and the screen records of the snapshot', async (t) => 
       ],
     });
     assert.equal(many.status, 200);
-    const one = await engine.api('POST', '/position', { projectId: project.id, layout: 'light-table', screenId: 'settings', position: { x: 1, y: 2 } });
+    const one = await engine.api('POST', '/position', {
+      projectId: project.id,
+      layout: 'light-table',
+      screenId: 'settings',
+      position: { x: 1, y: 2 },
+    });
     assert.equal(one.status, 200);
     const { json } = await engine.api('GET', `/workspace?projectId=${project.id}`);
     const byId = Object.fromEntries(json.screens.map((s) => [s.id, s.lightTablePosition]));
     assert.deepEqual(byId, { home: { x: 10, y: -20.5 }, settings: { x: 1, y: 2 } });
 
-    const unknown = await engine.api('POST', '/positions', { projectId: project.id, layout: 'light-table', positions: [{ screenId: 'home', position: { x: 0, y: 0 } }, { screenId: 'ghost', position: { x: 0, y: 0 } }] });
+    const unknown = await engine.api('POST', '/positions', {
+      projectId: project.id,
+      layout: 'light-table',
+      positions: [
+        { screenId: 'home', position: { x: 0, y: 0 } },
+        { screenId: 'ghost', position: { x: 0, y: 0 } },
+      ],
+    });
     assert.equal(unknown.status, 400);
     assert.match(unknown.json.error, /^positions\.1\.screenId/);
     const kept = await engine.api('GET', `/workspace?projectId=${project.id}`);
-    assert.deepEqual(kept.json.screens.find((s) => s.id === 'home').lightTablePosition, { x: 10, y: -20.5 }, 'a refused batch changes nothing');
+    assert.deepEqual(
+      kept.json.screens.find((s) => s.id === 'home').lightTablePosition,
+      { x: 10, y: -20.5 },
+      'a refused batch changes nothing',
+    );
   });
 });

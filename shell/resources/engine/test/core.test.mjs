@@ -17,7 +17,10 @@ test('connection record, token, Host and CORS', async (t) => {
     assert.equal(engine.record.pid, engine.child.pid);
     assert.ok(Number.isInteger(port) && port > 0);
     assert.ok(token.length >= 32);
-    assert.deepEqual(fs.readdirSync(engine.dataDir).filter((f) => f.endsWith('.tmp')), []);
+    assert.deepEqual(
+      fs.readdirSync(engine.dataDir).filter((f) => f.endsWith('.tmp')),
+      [],
+    );
   });
 
   await t.test('every request needs the bearer token', async () => {
@@ -38,7 +41,13 @@ test('connection record, token, Host and CORS', async (t) => {
     for (const host of [`127.0.0.1:${port}`, `localhost:${port}`]) {
       assert.equal((await engine.raw({ path: '/api/workspace', headers: { ...good, Host: host } })).status, 200, host);
     }
-    for (const host of ['evil.example', `evil.example:${port}`, '127.0.0.1', `127.0.0.1:${port + 1}`, `LOCALHOST:${port}`]) {
+    for (const host of [
+      'evil.example',
+      `evil.example:${port}`,
+      '127.0.0.1',
+      `127.0.0.1:${port + 1}`,
+      `LOCALHOST:${port}`,
+    ]) {
       const res = await engine.raw({ path: '/api/workspace', headers: { ...good, Host: host } });
       assert.equal(res.status, 421, host);
       assert.ok(res.json.error);
@@ -50,7 +59,12 @@ test('connection record, token, Host and CORS', async (t) => {
       const res = await engine.raw({
         method: 'OPTIONS',
         path: '/api/comments/x',
-        headers: { Host: `127.0.0.1:${port}`, Origin: origin, 'Access-Control-Request-Method': 'PATCH', 'Access-Control-Request-Headers': 'authorization,content-type' },
+        headers: {
+          Host: `127.0.0.1:${port}`,
+          Origin: origin,
+          'Access-Control-Request-Method': 'PATCH',
+          'Access-Control-Request-Headers': 'authorization,content-type',
+        },
       });
       assert.equal(res.status, 204, origin);
       assert.equal(res.headers['access-control-allow-origin'], origin);
@@ -59,8 +73,18 @@ test('connection record, token, Host and CORS', async (t) => {
       assert.match(res.headers['access-control-allow-headers'], /Content-Type/);
       assert.match(res.headers['access-control-allow-headers'], /If-None-Match/);
     }
-    for (const origin of ['http://evil.example', 'https://127.0.0.1:5173', 'quendry://other', 'http://127.0.0.1.evil.example:80', 'null']) {
-      const res = await engine.raw({ method: 'OPTIONS', path: '/api/workspace', headers: { Host: `127.0.0.1:${port}`, Origin: origin } });
+    for (const origin of [
+      'http://evil.example',
+      'https://127.0.0.1:5173',
+      'quendry://other',
+      'http://127.0.0.1.evil.example:80',
+      'null',
+    ]) {
+      const res = await engine.raw({
+        method: 'OPTIONS',
+        path: '/api/workspace',
+        headers: { Host: `127.0.0.1:${port}`, Origin: origin },
+      });
       assert.equal(res.status, 403, origin);
       assert.equal(res.headers['access-control-allow-origin'], undefined);
     }
@@ -83,18 +107,75 @@ test('JSON errors for bad bodies, unknown paths and later features', async (t) =
     ['POST', '/projects', [], 400, /must be an object/],
     ['POST', '/projects', {}, 400, /^root: is required/],
     ['POST', '/projects', { root: 5 }, 400, /^root: must be text/],
-    ['POST', '/comments', { projectId: 'p', screenId: 's', stateId: 'x', body: '   ' }, 400, /^body: must not be empty/],
-    ['POST', '/comments', { projectId: 'p', screenId: 's', stateId: 'x', body: 'a'.repeat(10001) }, 400, /^body: must have at most 10000/],
-    ['POST', '/comments', { projectId: 'p', screenId: 's', stateId: 'x', body: 'hi', pin: { x: 1.5, y: 0 } }, 400, /^pin\.x: must be from 0 to 1/],
-    ['POST', '/comments', { projectId: 'p', screenId: 's', stateId: 'x', body: 'hi', sourceRevision: 'r'.repeat(129) }, 400, /^sourceRevision/],
+    [
+      'POST',
+      '/comments',
+      { projectId: 'p', screenId: 's', stateId: 'x', body: '   ' },
+      400,
+      /^body: must not be empty/,
+    ],
+    [
+      'POST',
+      '/comments',
+      { projectId: 'p', screenId: 's', stateId: 'x', body: 'a'.repeat(10001) },
+      400,
+      /^body: must have at most 10000/,
+    ],
+    [
+      'POST',
+      '/comments',
+      { projectId: 'p', screenId: 's', stateId: 'x', body: 'hi', pin: { x: 1.5, y: 0 } },
+      400,
+      /^pin\.x: must be from 0 to 1/,
+    ],
+    [
+      'POST',
+      '/comments',
+      { projectId: 'p', screenId: 's', stateId: 'x', body: 'hi', sourceRevision: 'r'.repeat(129) },
+      400,
+      /^sourceRevision/,
+    ],
     ['PATCH', '/comments/abc', { status: 'sent' }, 400, /^status: must be one of "resolved", "draft"/],
     ['POST', '/positions', { projectId: 'p', layout: 'grid', positions: [] }, 400, /^layout: must be "light-table"/],
-    ['POST', '/position', { projectId: 'p', layout: 'light-table', screenId: 's', position: { x: 'a', y: 1 } }, 400, /^position\.x: must be a number/],
+    [
+      'POST',
+      '/position',
+      { projectId: 'p', layout: 'light-table', screenId: 's', position: { x: 'a', y: 1 } },
+      400,
+      /^position\.x: must be a number/,
+    ],
     ['POST', '/cancel', { id: 'j', kind: 'thing' }, 400, /^kind/],
     ['POST', '/config', { projectId: 'p', config: { name: '', screens: [] } }, 400, /^config\.name: must not be empty/],
-    ['POST', '/config', { projectId: 'p', config: { name: 'A', screens: [], capture: { program: 'x', timeoutSeconds: 7201 } } }, 400, /^config\.capture\.timeoutSeconds: must be from 1 to 7200/],
-    ['POST', '/config', { projectId: 'p', config: { name: 'A', screens: [], sourceRoots: ['src', 'C:\\src'] } }, 400, /^config\.sourceRoots\.1: use paths relative/],
-    ['POST', '/config', { projectId: 'p', config: { name: 'A', screens: [{ id: 'a', title: 'A' }, { id: 'a', title: 'B' }] } }, 400, /^config\.screens\.1\.id: repeats/],
+    [
+      'POST',
+      '/config',
+      { projectId: 'p', config: { name: 'A', screens: [], capture: { program: 'x', timeoutSeconds: 7201 } } },
+      400,
+      /^config\.capture\.timeoutSeconds: must be from 1 to 7200/,
+    ],
+    [
+      'POST',
+      '/config',
+      { projectId: 'p', config: { name: 'A', screens: [], sourceRoots: ['src', 'C:\\src'] } },
+      400,
+      /^config\.sourceRoots\.1: use paths relative/,
+    ],
+    [
+      'POST',
+      '/config',
+      {
+        projectId: 'p',
+        config: {
+          name: 'A',
+          screens: [
+            { id: 'a', title: 'A' },
+            { id: 'a', title: 'B' },
+          ],
+        },
+      },
+      400,
+      /^config\.screens\.1\.id: repeats/,
+    ],
     ['POST', '/config', { projectId: 'p', config: { name: 'A', screens: [] } }, 404, /not in the library/],
     ['GET', '/nothing', undefined, 404, /no engine endpoint/],
     ['DELETE', '/workspace', undefined, 405, /not supported/],
@@ -121,7 +202,12 @@ test('workspace ETag, 304 and live events', async (t) => {
   const events = [];
   const stream = await new Promise((resolve, reject) => {
     const req = http.get(
-      { host: '127.0.0.1', port: engine.port, path: '/api/events', headers: { Host: `127.0.0.1:${engine.port}`, Authorization: `Bearer ${engine.token}` } },
+      {
+        host: '127.0.0.1',
+        port: engine.port,
+        path: '/api/events',
+        headers: { Host: `127.0.0.1:${engine.port}`, Authorization: `Bearer ${engine.token}` },
+      },
       resolve,
     );
     req.on('error', reject);
@@ -143,7 +229,17 @@ test('workspace ETag, 304 and live events', async (t) => {
   const etag = first.headers.etag;
   assert.ok(etag);
   assert.equal(first.json.revision, 0);
-  for (const list of ['projects', 'screens', 'captures', 'comments', 'batches', 'jobs', 'activities', 'sessions', 'nativePreviews']) {
+  for (const list of [
+    'projects',
+    'screens',
+    'captures',
+    'comments',
+    'batches',
+    'jobs',
+    'activities',
+    'sessions',
+    'nativePreviews',
+  ]) {
     assert.deepEqual(first.json[list], [], list);
   }
   const again = await engine.api('GET', '/workspace', undefined, { 'If-None-Match': etag });
@@ -166,7 +262,14 @@ test('workspace ETag, 304 and live events', async (t) => {
   assert.ok(changed.json.revision > 0);
   const scoped = await engine.api('GET', `/workspace?projectId=${encodeURIComponent(added.json.id)}`);
   assert.notEqual(scoped.headers.etag, changed.headers.etag, 'each project scope has its own ETag');
-  assert.equal((await engine.api('GET', `/workspace?projectId=${added.json.id}`, undefined, { 'If-None-Match': scoped.headers.etag })).status, 304);
+  assert.equal(
+    (
+      await engine.api('GET', `/workspace?projectId=${added.json.id}`, undefined, {
+        'If-None-Match': scoped.headers.etag,
+      })
+    ).status,
+    304,
+  );
 });
 
 test('SIGTERM ends the engine cleanly, and so does losing its parent', async (t) => {
@@ -175,11 +278,17 @@ test('SIGTERM ends the engine cleanly, and so does losing its parent', async (t)
   assert.deepEqual(await engine.stop(), { code: 0, signal: null });
 
   const dataDir = tempDir();
-  const parent = spawn('/bin/sh', ['-c', `"${process.execPath}" "${path.join(ENGINE_DIR, 'main.mjs')}" & echo $!; wait`], {
-    env: { ...process.env, ORVEL_DATA_DIR: dataDir, ORVEL_DEMO_PROJECT: '' },
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const pid = Number(await new Promise((resolve) => parent.stdout.once('data', (chunk) => resolve(String(chunk).trim()))));
+  const parent = spawn(
+    '/bin/sh',
+    ['-c', `"${process.execPath}" "${path.join(ENGINE_DIR, 'main.mjs')}" & echo $!; wait`],
+    {
+      env: { ...process.env, ORVEL_DATA_DIR: dataDir, ORVEL_DEMO_PROJECT: '' },
+      stdio: ['ignore', 'pipe', 'ignore'],
+    },
+  );
+  const pid = Number(
+    await new Promise((resolve) => parent.stdout.once('data', (chunk) => resolve(String(chunk).trim()))),
+  );
   t.after(() => {
     try {
       process.kill(pid, 'SIGKILL');

@@ -41,5 +41,8 @@ test('the demo project is connected on first start and captured for real in Chro
   const thumb = PNG.sync.read((await engine.api('GET', `/captures/${capture.id}/thumbnail?width=300`)).buffer);
   assert.deepEqual([thumb.width, thumb.height], [300, 649]);
   const other = snapshot.captures.find((c) => c.screenId === 'home' && c.stateId === 'default');
-  assert.notDeepEqual((await engine.api('GET', `/captures/${other.id}/image`)).buffer, (await engine.api('GET', `/captures/${capture.id}/image`)).buffer);
+  assert.notDeepEqual(
+    (await engine.api('GET', `/captures/${other.id}/image`)).buffer,
+    (await engine.api('GET', `/captures/${capture.id}/image`)).buffer,
+  );
 });

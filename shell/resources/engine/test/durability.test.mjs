@@ -13,7 +13,13 @@ test('a kill -9 in the middle of writes loses no answered write', async (t) => {
   const writer = async (n) => {
     for (let i = 0; !stop; i += 1) {
       try {
-        const res = await engine.api('POST', '/comments', { projectId: project.id, screenId: 'home', stateId: 'default', captureId: null, body: `w${n}-${i}` });
+        const res = await engine.api('POST', '/comments', {
+          projectId: project.id,
+          screenId: 'home',
+          stateId: 'default',
+          captureId: null,
+          body: `w${n}-${i}`,
+        });
         if (res.status === 200) answered.push(res.json.id);
       } catch {
         return;
@@ -33,7 +39,13 @@ test('a kill -9 in the middle of writes loses no answered write', async (t) => {
   const lost = answered.filter((id) => !stored.has(id));
   assert.deepEqual(lost, []);
   assert.ok(json.revision >= answered.length);
-  const write = await restarted.api('POST', '/comments', { projectId: project.id, screenId: 'home', stateId: 'default', captureId: null, body: 'after restart' });
+  const write = await restarted.api('POST', '/comments', {
+    projectId: project.id,
+    screenId: 'home',
+    stateId: 'default',
+    captureId: null,
+    body: 'after restart',
+  });
   assert.equal(write.status, 200, 'the journal accepts writes after a torn tail');
 });
 

@@ -6,8 +6,14 @@ const image = (width, height, pixels) => ({ width, height, data: Buffer.from(pix
 
 test('scaling averages the covered area and keeps the aspect ratio', () => {
   const source = image(4, 2, [
-    [0, 0, 0, 255], [100, 0, 0, 255], [200, 200, 200, 255], [200, 200, 200, 255],
-    [0, 0, 0, 255], [100, 0, 0, 255], [0, 0, 0, 0], [0, 0, 0, 0],
+    [0, 0, 0, 255],
+    [100, 0, 0, 255],
+    [200, 200, 200, 255],
+    [200, 200, 200, 255],
+    [0, 0, 0, 255],
+    [100, 0, 0, 255],
+    [0, 0, 0, 0],
+    [0, 0, 0, 0],
   ]);
   const half = resizeToWidth(source, 2);
   assert.deepEqual([half.width, half.height], [2, 1]);
@@ -20,7 +26,10 @@ test('scaling averages the covered area and keeps the aspect ratio', () => {
 
 test('the difference is per channel and covers the larger canvas', () => {
   const before = image(1, 1, [[10, 200, 30, 255]]);
-  const after = image(2, 1, [[50, 100, 30, 128], [7, 8, 9, 255]]);
+  const after = image(2, 1, [
+    [50, 100, 30, 128],
+    [7, 8, 9, 255],
+  ]);
   const diff = diffImages(before, after);
   assert.deepEqual([diff.width, diff.height], [2, 1]);
   assert.deepEqual([...diff.data], [40, 100, 0, 255, 7, 8, 9, 255]);

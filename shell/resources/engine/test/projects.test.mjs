@@ -13,7 +13,11 @@ test('screens are found in source files by platform convention', () => {
     ['App/Onboarding/WelcomeView.swift', 'struct WelcomeView: View {', [{ name: 'Welcome', platform: 'ios' }]],
     ['App/Cart.swift', 'struct CartScreen : View {}\nstruct Row: View {}', [{ name: 'Cart', platform: 'ios' }]],
     ['App/Model.swift', 'struct Model: Codable {}', []],
-    ['app/src/main/java/ui/LoginScreen.kt', '@Composable\nfun LoginScreen(vm: Vm) {}', [{ name: 'Login', platform: 'android' }]],
+    [
+      'app/src/main/java/ui/LoginScreen.kt',
+      '@Composable\nfun LoginScreen(vm: Vm) {}',
+      [{ name: 'Login', platform: 'android' }],
+    ],
     ['site/about.html', '<title> About Us </title>', [{ name: 'site/about', title: 'About Us', platform: 'web' }]],
     ['index.html', '<p>hi</p>', [{ name: 'home', title: undefined, platform: 'web' }]],
     ['app/settings/page.tsx', 'export default function P() {}', [{ name: 'settings', platform: 'web' }]],
@@ -42,7 +46,14 @@ test('projects: detection, configuration file, re-detection and settings', async
     assert.equal(project.imported, false);
     assert.ok(project.createdAt);
     assert.deepEqual(project.config.screens, [
-      { id: 'cart', title: 'Cart', group: 'Checkout', files: ['Sources/Checkout/CartView.swift'], states: [{ id: 'default', name: 'Default', description: '' }], platform: 'ios' },
+      {
+        id: 'cart',
+        title: 'Cart',
+        group: 'Checkout',
+        files: ['Sources/Checkout/CartView.swift'],
+        states: [{ id: 'default', name: 'Default', description: '' }],
+        platform: 'ios',
+      },
     ]);
     assert.equal(project.config.version, 1);
     assert.equal(project.config.locale, 'en-US');
@@ -70,7 +81,10 @@ test('projects: detection, configuration file, re-detection and settings', async
     fs.writeFileSync(file, '{"name": "Broken", "screens": [{"id": ""}]}');
     const broken = await engine.api('POST', '/projects', { root });
     assert.equal(broken.status, 400);
-    assert.match(broken.json.error, /project\.json is not a valid project configuration: screens\.0\.id: must not be empty/);
+    assert.match(
+      broken.json.error,
+      /project\.json is not a valid project configuration: screens\.0\.id: must not be empty/,
+    );
     fs.writeFileSync(file, '{');
     assert.match((await engine.api('POST', '/projects', { root })).json.error, /project\.json is not valid JSON/);
   });
@@ -100,7 +114,16 @@ test('projects: detection, configuration file, re-detection and settings', async
     const expected = {
       version: 1,
       name: 'Edited',
-      screens: [{ id: 'a', title: 'A', group: 'App', files: [], states: [{ id: 'default', name: 'Default', description: '' }], platform: 'ios' }],
+      screens: [
+        {
+          id: 'a',
+          title: 'A',
+          group: 'App',
+          files: [],
+          states: [{ id: 'default', name: 'Default', description: '' }],
+          platform: 'ios',
+        },
+      ],
       edges: [],
       capture: { program: 'node', args: [], timeoutSeconds: 300 },
       autoCapture: false,
@@ -115,14 +138,28 @@ test('projects: detection, configuration file, re-detection and settings', async
     const snapshot = await engine.api('GET', `/workspace?projectId=${project.id}`);
     const stored = snapshot.json.projects.find((p) => p.id === project.id);
     assert.equal(stored.name, 'Edited');
-    assert.deepEqual(snapshot.json.screens.map((s) => s.id), ['a']);
+    assert.deepEqual(
+      snapshot.json.screens.map((s) => s.id),
+      ['a'],
+    );
   });
 });
 
 test('imported snapshots refuse configuration changes', async () => {
   const dir = tempDir();
   const store = new Store(dir);
-  store.put('projects', { id: 'p1', name: 'Old', root: '', imported: true, createdAt: '', config: { name: 'Old', screens: [] }, seq: 1 });
-  await assert.rejects(saveConfig({ store }, 'p1', { name: 'New', screens: [] }), { status: 409, message: /read-only/ });
+  store.put('projects', {
+    id: 'p1',
+    name: 'Old',
+    root: '',
+    imported: true,
+    createdAt: '',
+    config: { name: 'Old', screens: [] },
+    seq: 1,
+  });
+  await assert.rejects(saveConfig({ store }, 'p1', { name: 'New', screens: [] }), {
+    status: 409,
+    message: /read-only/,
+  });
   store.close();
 });

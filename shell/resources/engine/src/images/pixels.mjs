@@ -62,7 +62,8 @@ export function resizeToWidth(image, targetWidth) {
   return { width, height, data };
 }
 
-const channel = (image, x, y, c) => (x < image.width && y < image.height ? image.data[(y * image.width + x) * 4 + c] : 0);
+const channel = (image, x, y, c) =>
+  x < image.width && y < image.height ? image.data[(y * image.width + x) * 4 + c] : 0;
 
 /**
  * Absolute per-channel difference over the larger of the two canvases (outside

@@ -44,7 +44,11 @@ export class ImageService {
 
   async diff(captureId, previousId) {
     const target = path.join(this.derivedDir, `${captureId}-diff.png`);
-    return this.#render(target, 'diff', { before: this.originalPath(previousId), after: this.originalPath(captureId), target });
+    return this.#render(target, 'diff', {
+      before: this.originalPath(previousId),
+      after: this.originalPath(captureId),
+      target,
+    });
   }
 
   async #render(target, op, args) {

@@ -41,7 +41,8 @@ function readConnection(dataDir, pid) {
 /** Raw HTTP so that tests control every header (Host included). */
 export function request(port, { method = 'GET', path: target = '/', headers = {}, body } = {}) {
   return new Promise((resolve, reject) => {
-    const payload = body === undefined ? undefined : typeof body === 'string' || Buffer.isBuffer(body) ? body : JSON.stringify(body);
+    const payload =
+      body === undefined ? undefined : typeof body === 'string' || Buffer.isBuffer(body) ? body : JSON.stringify(body);
     const req = http.request({ host: '127.0.0.1', port, method, path: target, headers }, (res) => {
       const chunks = [];
       res.on('data', (chunk) => chunks.push(chunk));
@@ -75,10 +76,12 @@ export async function startEngine({ dataDir = tempDir(), env = {} } = {}) {
   let log = '';
   child.stdout.on('data', (chunk) => (log += chunk));
   child.stderr.on('data', (chunk) => (log += chunk));
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => {
-    live.delete(child);
-    resolve({ code, signal });
-  }));
+  const exited = new Promise((resolve) =>
+    child.on('exit', (code, signal) => {
+      live.delete(child);
+      resolve({ code, signal });
+    }),
+  );
   const record = await waitFor(() => readConnection(dataDir, child.pid), { what: `engine start (log: ${log})` });
   const { port, token } = record;
   const engine = {

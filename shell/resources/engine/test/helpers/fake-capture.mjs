@@ -32,7 +32,15 @@ for (const screen of config.screens.filter((s) => wanted.includes(s.id))) {
   for (const state of screen.states ?? [{ id: 'default' }]) {
     const file = `${screen.id}--${state.id}.png`;
     png(file, colour);
-    captures.push({ screenId: screen.id, stateId: state.id, file, platform: 'web', device: 'fake', deviceName: 'Fake Phone', verified: state.id === 'empty' });
+    captures.push({
+      screenId: screen.id,
+      stateId: state.id,
+      file,
+      platform: 'web',
+      device: 'fake',
+      deviceName: 'Fake Phone',
+      verified: state.id === 'empty',
+    });
   }
 }
 console.log(`fake capture ${mode}: ${captures.length} images in ${out}`);

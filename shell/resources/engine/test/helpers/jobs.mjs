@@ -5,9 +5,16 @@ export async function workspace(engine, projectId) {
 }
 
 /** Waits until the job reaches one of the statuses; answers the job record. */
-export async function waitForJob(engine, projectId, jobId, statuses = ['complete', 'failed', 'cancelled'], timeoutMs = 20000) {
+export async function waitForJob(
+  engine,
+  projectId,
+  jobId,
+  statuses = ['complete', 'failed', 'cancelled'],
+  timeoutMs = 20000,
+) {
   return waitFor(
-    async () => (await workspace(engine, projectId)).jobs.find((job) => job.id === jobId && statuses.includes(job.status)),
+    async () =>
+      (await workspace(engine, projectId)).jobs.find((job) => job.id === jobId && statuses.includes(job.status)),
     { timeoutMs, intervalMs: 50, what: `job ${jobId} to reach ${statuses.join('/')}` },
   );
 }
