@@ -1,0 +1,140 @@
+import { describe, expect, it } from 'vitest';
+import { createImageCache, NO_LONGER_VISIBLE, type LoadedImage } from './image-cache';
+
+/** A loader whose loads finish when the test says so. */
+function controlledLoader() {
+  const loads: Array<{
+    key: string;
+    signal: AbortSignal;
+    finish(cost?: number): void;
+    fail(error: Error): void;
+  }> = [];
+  let serial = 0;
+  const load = (key: string, signal: AbortSignal) =>
+    new Promise<LoadedImage>((resolve, reject) => {
+      const url = `blob:${key}#${(serial += 1)}`;
+      loads.push({
+        key,
+        signal,
+        finish: (cost = 1_000) => resolve({ url, cost }),
+        fail: reject,
+      });
+    });
+  return { load, loads };
+}
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+function setup(options: { limit?: number; idleLimit?: number } = {}) {
+  const loader = controlledLoader();
+  const revoked: string[] = [];
+  const cache = createImageCache({
+    load: loader.load,
+    revoke: (url) => revoked.push(url),
+    ...options,
+  });
+  return { cache, loads: loader.loads, revoked };
+}
+
+describe('image cache', () => {
+  it('shares one download between holders and keeps the image while one holds it', async () => {
+    const { cache, loads, revoked } = setup();
+    const first = cache.retain('c1/image');
+    const second = cache.retain('c1/image');
+    expect(loads).toHaveLength(1);
+    loads[0].finish();
+    const [a, b] = await Promise.all([first.completion, second.completion]);
+    expect(a).toBe(b);
+    first.release();
+    first.release(); // a second release gives back nothing more
+    expect(cache.keys()).toEqual(['c1/image']);
+    const third = cache.retain('c1/image');
+    expect(await third.completion).toBe(a);
+    expect(loads).toHaveLength(1);
+    expect(revoked).toEqual([]);
+  });
+
+  it('runs at most four loads, skips queued entries nobody wants and aborts abandoned loads', async () => {
+    const { cache, loads } = setup();
+    const leases = ['a', 'b', 'c', 'd', 'e', 'f'].map((key) => cache.retain(key));
+    expect(loads.map((load) => load.key)).toEqual(['a', 'b', 'c', 'd']);
+
+    leases[4].release(); // 'e' is still queued: removed before it starts
+    await expect(leases[4].completion).rejects.toThrow(NO_LONGER_VISIBLE);
+    leases[0].release(); // 'a' is downloading: aborted
+    expect(loads[0].signal.aborted).toBe(true);
+    expect((loads[0].signal.reason as DOMException).name).toBe('AbortError');
+    await expect(leases[0].completion).rejects.toThrow(NO_LONGER_VISIBLE);
+
+    loads[0].fail(loads[0].signal.reason as Error);
+    await settle();
+    expect(loads.map((load) => load.key)).toEqual(['a', 'b', 'c', 'd', 'f']);
+    expect(cache.keys()).toEqual(['b', 'c', 'd', 'f']);
+  });
+
+  it('revokes a result that arrives for an entry replaced meanwhile', async () => {
+    const { cache, loads, revoked } = setup();
+    const first = cache.retain('k');
+    first.release();
+    const again = cache.retain('k');
+    // The first load ignored its abort and still delivered.
+    loads[0].finish();
+    await settle();
+    expect(revoked).toEqual([expect.stringMatching(/^blob:k#1$/)]);
+    loads[1].finish();
+    expect(await again.completion).toBe('blob:k#2');
+  });
+
+  it('drops idle images least recently used first, by count and by bytes', async () => {
+    const { cache, loads, revoked } = setup({ limit: 10_000 });
+    const keys = Array.from({ length: 100 }, (_, i) => `img${i}`);
+    for (const key of keys) {
+      const lease = cache.retain(key);
+      loads.at(-1)!.finish(10);
+      await lease.completion;
+      lease.release();
+    }
+    expect(revoked).toEqual([]);
+    // Retaining the oldest idle image moves it to the recent end, so the 101st idle image
+    // pushes out the next oldest instead.
+    cache.retain('img0').release();
+    const extra = cache.retain('img100');
+    loads.at(-1)!.finish(10);
+    await extra.completion;
+    extra.release();
+    expect(revoked).toEqual(['blob:img1#2']);
+    expect(cache.keys()).toHaveLength(100);
+    expect(cache.keys().slice(-2)).toEqual(['img0', 'img100']);
+
+    // A large image that is held pushes the byte total over the budget: the oldest idle
+    // images go until the total fits again, while the held one stays.
+    const big = cache.retain('big');
+    loads.at(-1)!.finish(9_500);
+    await big.completion;
+    expect(cache.keys()).toHaveLength(51);
+    expect(cache.keys()[0]).toBe('img52');
+    expect(cache.keys().at(-1)).toBe('big');
+  });
+
+  it('drops an image costing more than the budget as soon as it is idle', async () => {
+    const { cache, loads, revoked } = setup();
+    const lease = cache.retain('huge');
+    loads[0].finish(4_000 * 8_000 * 4);
+    const url = await lease.completion;
+    expect(cache.keys()).toEqual(['huge']);
+    lease.release();
+    expect(cache.keys()).toEqual([]);
+    expect(revoked).toEqual([url]);
+  });
+
+  it('leaves nothing behind after a failed load, so the next retain loads afresh', async () => {
+    const { cache, loads } = setup();
+    const lease = cache.retain('bad');
+    loads[0].fail(new Error('Capture not found'));
+    await expect(lease.completion).rejects.toThrow('Capture not found');
+    expect(cache.keys()).toEqual([]);
+    lease.release();
+    cache.retain('bad');
+    expect(loads).toHaveLength(2);
+  });
+});

@@ -1,0 +1,34 @@
+import { useEffect, useState, useSyncExternalStore, type RefObject } from 'react';
+import { createImageSlot, type SlotSnapshot } from './image-slot';
+import { imageCache } from './shared-cache';
+import { watchVisibility } from './visibility';
+
+/** Whether the element lies within 80 pixels of the visible area. */
+export function useNearViewport(ref: RefObject<Element | null>): boolean {
+  const [visible, setVisible] = useState(false);
+  useEffect(() => {
+    const element = ref.current;
+    if (!element) return;
+    return watchVisibility(element, setVisible);
+  }, [ref]);
+  return visible;
+}
+
+/**
+ * Holds a lease on the image for `key` while `visible`, and answers what to show. `attempt`
+ * starts a fresh pass when it changes (the view's "Retry").
+ */
+export function useCaptureImage(
+  key: string | null,
+  identity: string | null,
+  visible: boolean,
+  attempt = 0,
+): SlotSnapshot {
+  const [slot] = useState(() => createImageSlot(imageCache));
+  const snapshot = useSyncExternalStore(slot.subscribe, slot.getSnapshot);
+  useEffect(() => {
+    slot.update(key, identity, visible);
+  }, [slot, key, identity, visible, attempt]);
+  useEffect(() => () => slot.dispose(), [slot]);
+  return snapshot;
+}
