@@ -13,7 +13,8 @@ function dataDirectory() {
 }
 
 const dataDir = dataDirectory();
-fs.mkdirSync(dataDir, { recursive: true });
+// Captures and the connection record are the user's alone.
+fs.mkdirSync(dataDir, { recursive: true, mode: 0o700 });
 
 let engine;
 let stopping = false;
@@ -38,7 +39,7 @@ try {
     dataDir,
     log,
     heartbeatMs: Number(process.env.ORVEL_HEARTBEAT_MS) || 15000,
-    demoProject: process.env.ORVEL_DEMO_PROJECT || null,
+    demoProject: process.env.ORVEL_DEMO_PROJECT ? path.resolve(process.env.ORVEL_DEMO_PROJECT) : null,
   });
 } catch (error) {
   log(`engine could not start: ${error.stack ?? error}`);

@@ -7,6 +7,7 @@ import { makeProject } from './helpers/fixtures.mjs';
 import { screensInFile } from '../src/detect.mjs';
 import { Store } from '../src/store.mjs';
 import { saveConfig } from '../src/projects.mjs';
+import { CaptureJobs } from '../src/jobs.mjs';
 
 test('screens are found in source files by platform convention', () => {
   const cases = [
@@ -145,21 +146,22 @@ test('projects: detection, configuration file, re-detection and settings', async
   });
 });
 
-test('imported snapshots refuse configuration changes', async () => {
+test('imported snapshots refuse configuration changes and never run a command', async () => {
   const dir = tempDir();
   const store = new Store(dir);
-  store.put('projects', {
-    id: 'p1',
+  const capture = { program: 'touch', args: ['ran'], timeoutSeconds: 5 };
+  const config = {
     name: 'Old',
-    root: '',
-    imported: true,
-    createdAt: '',
-    config: { name: 'Old', screens: [] },
-    seq: 1,
-  });
+    screens: [{ id: 's', title: 'S', states: [{ id: 'default', name: 'Default' }] }],
+    capture,
+  };
+  store.put('projects', { id: 'p1', name: 'Old', root: dir, imported: true, createdAt: '', config, seq: 1 });
   await assert.rejects(saveConfig({ store }, 'p1', { name: 'New', screens: [] }), {
     status: 409,
     message: /read-only/,
   });
+  const jobs = new CaptureJobs({ store, dataDir: dir });
+  assert.throws(() => jobs.start('p1'), { status: 409, message: /Imported snapshots cannot be captured/ });
+  assert.equal(store.size('jobs'), 0);
   store.close();
 });
