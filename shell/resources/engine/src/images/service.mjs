@@ -1,6 +1,6 @@
 import fs from 'node:fs';
 import path from 'node:path';
-import { badRequest, busy, notFound } from '../errors.mjs';
+import { ApiFailure, badRequest, busy, notFound } from '../errors.mjs';
 
 export const THUMBNAIL_WIDTHS = [56, 300, 600, 1200];
 const CAPTURE_ID = /^[A-Za-z0-9_-]{1,64}$/;
@@ -58,7 +58,12 @@ export class ImageService {
     if (this.inFlight.size >= this.maxRenders) throw busy('The engine is busy rendering images. Retry in a moment.');
     const job = this.pool
       .run(op, args)
-      .then(() => target)
+      .then(
+        () => target,
+        (error) => {
+          throw new ApiFailure(500, `The capture image could not be rendered: ${error.message}`);
+        },
+      )
       .finally(() => this.inFlight.delete(target));
     this.inFlight.set(target, job);
     return job;
