@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { startEngine, waitFor } from './helpers/engine.mjs';
+import { startEngine, tempDir, waitFor } from './helpers/engine.mjs';
 import { makeProject, fakeCapture } from './helpers/fixtures.mjs';
 import { workspace, waitForJob, configure, capture, alive } from './helpers/jobs.mjs';
 
@@ -264,4 +264,25 @@ test('image renders beyond the in-flight bound answer 429 with Retry-After', asy
     const res = await engine.api('GET', target);
     assert.equal(res.status, 200, target);
   }
+});
+
+test('SIGTERM during a capture cancels it, ends its processes and exits cleanly', async (t) => {
+  const dataDir = tempDir();
+  const engine = await startEngine({ dataDir });
+  t.after(() => engine.kill());
+  const root = makeProject({ capture: fakeCapture('hang') });
+  const { json: project } = await engine.api('POST', '/projects', { root });
+  const { json: job } = await engine.api('POST', '/capture', { projectId: project.id });
+  await waitForJob(engine, project.id, job.id, ['capturing']);
+  const pidFile = path.join(root, 'grandchild.pid');
+  const pid = await waitFor(() => fs.existsSync(pidFile) && Number(fs.readFileSync(pidFile, 'utf8')), {
+    what: 'grandchild pid',
+  });
+  assert.deepEqual(await engine.stop(), { code: 0, signal: null });
+  await waitFor(() => !alive(pid), { what: 'the capture processes to end' });
+
+  const restarted = await startEngine({ dataDir });
+  t.after(() => restarted.kill());
+  const ended = (await workspace(restarted, project.id)).jobs.find((j) => j.id === job.id);
+  assert.equal(ended.status, 'cancelled');
 });
