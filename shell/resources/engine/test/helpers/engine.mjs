@@ -10,13 +10,18 @@ export const ENGINE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.ur
 const MAIN = path.join(ENGINE_DIR, 'main.mjs');
 const live = new Set();
 
-// Whatever happens to a test, no engine outlives the test process.
+const dirs = [];
+
+// Whatever happens to a test, no engine outlives the test process and no temporary folder stays.
 process.on('exit', () => {
   for (const child of live) child.kill('SIGKILL');
+  for (const dir of dirs) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
 });
 
 export function tempDir(prefix = 'quendry-test-') {
-  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  dirs.push(dir);
+  return dir;
 }
 
 export async function waitFor(check, { timeoutMs = 10000, intervalMs = 25, what = 'condition' } = {}) {
