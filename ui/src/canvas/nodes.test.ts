@@ -1,0 +1,99 @@
+import { describe, expect, it } from 'vitest';
+import type { Screen } from '../workspace/records';
+import { buildCards, type CardInputs } from './cards';
+import { computeLayout } from './layout';
+import { freshNodes, reconcileEdges, reconcileNodes, type CanvasNode } from './nodes';
+import { createRecordKeeper } from './stable-records';
+
+const screen = (id: string, extra: Partial<Screen> = {}): Screen => ({
+  id,
+  projectId: 'p',
+  title: id,
+  group: 'App',
+  files: [],
+  states: [{ id: 'default', name: 'Default', description: '' }],
+  platform: 'ios',
+  stale: false,
+  previewRevision: null,
+  ...extra,
+});
+
+function nodesFor(screens: Screen[], extra: Partial<CardInputs> = {}): CanvasNode[] {
+  const layout = computeLayout(screens, false, true);
+  const cards = buildCards({
+    projectId: 'p',
+    screens,
+    layout,
+    captures: [],
+    comments: [],
+    batches: [],
+    sessions: [],
+    selectedScreen: null,
+    selectedState: 'default',
+    chosenStates: {},
+    search: '',
+    filter: 'all',
+    showStates: false,
+    now: 0,
+    ...extra,
+  });
+  return freshNodes(layout.regions, cards);
+}
+
+describe('node reconciliation', () => {
+  it('keeps unchanged nodes and the list itself, and replaces only what changed', () => {
+    const keep = createRecordKeeper<Screen>();
+    const screens = keep([screen('a'), screen('b'), screen('c')]);
+    const first = reconcileNodes([], nodesFor(screens));
+    expect(reconcileNodes(first, nodesFor(screens))).toBe(first);
+
+    // A new snapshot with equal records keeps the screen objects, so the cards stay too.
+    const again = keep([screen('a'), screen('b'), screen('c')]);
+    expect(again).toBe(screens);
+
+    const selected = reconcileNodes(first, nodesFor(screens, { selectedScreen: 'b' }));
+    expect(selected).not.toBe(first);
+    expect(selected.map((node, i) => node === first[i])).toEqual([true, true, false, true]);
+    expect(selected[2].selected).toBe(true);
+
+    const edited = keep([screen('a'), screen('b', { title: 'Bee' }), screen('c')]);
+    expect(edited[0]).toBe(screens[0]);
+    expect(edited[1]).not.toBe(screens[1]);
+  });
+
+  it('keeps a dragged card under the pointer and carries measured sizes over', () => {
+    const screens = [screen('a'), screen('b')];
+    const first = reconcileNodes([], nodesFor(screens));
+    const dragged = first.map((node) =>
+      node.id === 'a'
+        ? {
+            ...node,
+            position: { x: 5, y: 6 },
+            dragging: true,
+            measured: { width: 236, height: 511 },
+          }
+        : node,
+    ) as CanvasNode[];
+    const next = reconcileNodes(dragged, nodesFor(screens, { selectedScreen: 'a' }));
+    const a = next.find((node) => node.id === 'a')!;
+    expect(a.position).toEqual({ x: 5, y: 6 });
+    expect(a.measured).toEqual({ width: 236, height: 511 });
+    expect(a.selected).toBe(true);
+  });
+
+  it('keeps unchanged connections', () => {
+    const link = {
+      id: 'e',
+      source: 'a',
+      target: 'b',
+      from: 'a',
+      style: { stroke: 'var(--ink)', strokeOpacity: 0.13, strokeWidth: 1 },
+      label: null,
+    };
+    const edges = reconcileEdges([], [link]);
+    expect(reconcileEdges(edges, [{ ...link, style: { ...link.style } }])).toBe(edges);
+    const labelled = reconcileEdges(edges, [{ ...link, label: 'Go' }]);
+    expect(labelled[0].label).toBe('Go');
+    expect(labelled[0].labelBgPadding).toEqual([7, 4]);
+  });
+});

@@ -1,0 +1,146 @@
+/*
+ * The canvas's node and connection lists. Rebuilding keeps the object of every node whose inputs
+ * did not change, so the canvas component redraws only the cards that did; a card being dragged
+ * keeps its place under the pointer.
+ */
+import type { Edge, Node } from '@xyflow/react';
+import type { Card, CardData } from './cards';
+import { CARD_HEIGHT, CARD_WIDTH, type RegionBox } from './layout';
+import type { Link } from './links';
+
+export interface RegionData extends Record<string, unknown> {
+  code: string;
+  name: string;
+  count: number;
+}
+
+export type ScreenNode = Node<CardData, 'screen'>;
+export type RegionNode = Node<RegionData, 'region'>;
+export type CanvasNode = ScreenNode | RegionNode;
+export type LinkEdge = Edge<{ from: string | null }>;
+
+export function regionNode(region: RegionBox): RegionNode {
+  return {
+    id: region.id,
+    type: 'region',
+    position: { x: region.x, y: region.y },
+    width: region.width,
+    height: region.height,
+    data: { code: region.code, name: region.name, count: region.count },
+    selectable: false,
+    draggable: false,
+    focusable: false,
+  };
+}
+
+export function screenNode(card: Card): ScreenNode {
+  return {
+    id: card.id,
+    type: 'screen',
+    position: card.position,
+    width: CARD_WIDTH,
+    height: CARD_HEIGHT,
+    data: card.data,
+    selected: card.data.selected,
+  };
+}
+
+/** Region nodes first, so they lie beneath the cards. */
+export function freshNodes(regions: readonly RegionBox[], cards: readonly Card[]): CanvasNode[] {
+  return [...regions.map(regionNode), ...cards.map(screenNode)];
+}
+
+function shallowEqual(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => Object.is(a[key], b[key]));
+}
+
+function sameNode(current: CanvasNode, fresh: CanvasNode): boolean {
+  return (
+    current.type === fresh.type &&
+    current.position.x === fresh.position.x &&
+    current.position.y === fresh.position.y &&
+    current.width === fresh.width &&
+    current.height === fresh.height &&
+    Boolean(current.selected) === Boolean(fresh.selected) &&
+    shallowEqual(current.data, fresh.data)
+  );
+}
+
+/**
+ * Replaces the current list by the fresh one, reusing unchanged node objects (with their
+ * measured sizes) and keeping a dragged card where the pointer holds it. Answers the current
+ * list itself when nothing changed.
+ */
+export function reconcileNodes(
+  current: readonly CanvasNode[],
+  fresh: readonly CanvasNode[],
+): CanvasNode[] {
+  const byId = new Map(current.map((node) => [node.id, node]));
+  let changed = current.length !== fresh.length;
+  const next = fresh.map((node, index) => {
+    const before = byId.get(node.id);
+    if (!before) {
+      changed = true;
+      return node;
+    }
+    const placed = before.dragging ? { ...node, position: before.position } : node;
+    if (sameNode(before, placed)) {
+      if (current[index] !== before) changed = true;
+      return before;
+    }
+    changed = true;
+    return { ...placed, measured: before.measured, dragging: before.dragging } as CanvasNode;
+  });
+  return changed ? next : (current as CanvasNode[]);
+}
+
+const LABEL_STYLE = { fontSize: 11, fontWeight: 500, fill: 'var(--accentInk)' };
+const LABEL_BACKGROUND = { fill: 'var(--accent)' };
+const LABEL_PADDING: [number, number] = [7, 4];
+
+export function linkEdge(link: Link): LinkEdge {
+  const edge: LinkEdge = {
+    id: link.id,
+    source: link.source,
+    target: link.target,
+    type: 'default',
+    style: link.style,
+    focusable: false,
+    data: { from: link.from },
+  };
+  if (link.label !== null) {
+    Object.assign(edge, {
+      label: link.label,
+      labelStyle: LABEL_STYLE,
+      labelShowBg: true,
+      labelBgStyle: LABEL_BACKGROUND,
+      labelBgPadding: LABEL_PADDING,
+      labelBgBorderRadius: 5,
+    });
+  }
+  return edge;
+}
+
+/** Connections keep their objects while their ends, look and label stay the same. */
+export function reconcileEdges(current: readonly LinkEdge[], links: readonly Link[]): LinkEdge[] {
+  const byId = new Map(current.map((edge) => [edge.id, edge]));
+  let changed = current.length !== links.length;
+  const next = links.map((link, index) => {
+    const before = byId.get(link.id);
+    if (
+      before &&
+      before.source === link.source &&
+      before.target === link.target &&
+      (before.label ?? null) === link.label &&
+      shallowEqual(before.style as Record<string, unknown>, { ...link.style })
+    ) {
+      if (current[index] !== before) changed = true;
+      return before;
+    }
+    changed = true;
+    return linkEdge(link);
+  });
+  return changed ? next : (current as LinkEdge[]);
+}
