@@ -1,10 +1,11 @@
-// Connects the demo project and captures it when the engine's library is empty, so a first run
-// shows a populated canvas. Usage: connect-demo.mjs <data-dir> <shell-pid> <project-root>
+// Starts the first capture of the demo project, which the engine connects on a start with an
+// empty library, so a first run shows real screens. Usage: capture-demo.mjs <data-dir> <shell-pid>
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-const [dataDir, shellPid, root] = process.argv.slice(2);
+const [dataDir, shellPid] = process.argv.slice(2);
+const demoRoot = process.env.ORVEL_DEMO_PROJECT;
 
 function alive(pid) {
   try {
@@ -41,9 +42,12 @@ const api = async (path, body) => {
   return json;
 };
 
-const workspace = await api('/workspace');
-if ((workspace.projects ?? []).length === 0) {
-  const project = await api('/projects', { root });
-  await api('/capture', { projectId: project.id });
-  console.error(`Connected the demo project ${root} and started its first capture.`);
+const { projects } = await api('/workspace');
+const demo = projects.find((project) => project.root === demoRoot);
+if (demo) {
+  const workspace = await api(`/workspace?projectId=${encodeURIComponent(demo.id)}`);
+  if (workspace.captures.length === 0 && workspace.jobs.length === 0) {
+    await api('/capture', { projectId: demo.id });
+    console.error(`Started the first capture of ${demo.name}.`);
+  }
 }
