@@ -23,16 +23,16 @@ std::map<std::string, std::string> current_environment() {
   return env;
 }
 
-Result<ChildProcess> ChildProcess::start(const Spawn& spec) {
+Result<ChildProcess> ChildProcess::start(const Spawn& options) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (spec.stdin_fd < 0) {
+  if (options.stdin_fd < 0) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   } else {
-    posix_spawn_file_actions_adddup2(&actions, spec.stdin_fd, 0);
+    posix_spawn_file_actions_adddup2(&actions, options.stdin_fd, 0);
   }
-  if (spec.stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, spec.stdout_fd, 1);
-  if (spec.stderr_fd >= 0) posix_spawn_file_actions_adddup2(&actions, spec.stderr_fd, 2);
+  if (options.stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, options.stdout_fd, 1);
+  if (options.stderr_fd >= 0) posix_spawn_file_actions_adddup2(&actions, options.stderr_fd, 2);
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -44,18 +44,18 @@ Result<ChildProcess> ChildProcess::start(const Spawn& spec) {
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &reset);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (spec.new_session) flags |= POSIX_SPAWN_SETSID;
+  if (options.new_session) flags |= POSIX_SPAWN_SETSID;
   posix_spawnattr_setflags(&attr, flags);
 
   std::vector<std::string> argv_store;
-  argv_store.push_back(spec.program.string());
-  argv_store.insert(argv_store.end(), spec.args.begin(), spec.args.end());
+  argv_store.push_back(options.program.string());
+  argv_store.insert(argv_store.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (auto& a : argv_store) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   std::vector<std::string> env_store;
-  for (const auto& [key, value] : spec.env) env_store.push_back(key + "=" + value);
+  for (const auto& [key, value] : options.env) env_store.push_back(key + "=" + value);
   std::vector<char*> envp;
   for (auto& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -25,7 +25,7 @@ struct Spawn {
 // Owns one started child. Dropping it neither kills nor reaps: stopping is the caller's policy.
 class ChildProcess {
  public:
-  static support::Result<ChildProcess> start(const Spawn& spec);
+  static support::Result<ChildProcess> start(const Spawn& options);
 
   pid_t id() const { return pid_; }
   // Empty while running; the wait status once it has exited (and is reaped).
