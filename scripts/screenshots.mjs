@@ -1,13 +1,19 @@
 #!/usr/bin/env node
 // Screenshots of every interface page in both themes, in Chromium against the real engine with
-// the demo project, for looking at the product as a person would. Run `npm --prefix ui run build`
-// first. Output: ui/screenshots/*.png (git-ignored).
+// the demo project (captured first, so cards have their images), for looking at the product as a
+// person would; the canvas at each zoom band. Run `npm --prefix ui run build` first. Output:
+// ui/screenshots/*.png (git-ignored).
 //
 // Usage: node scripts/screenshots.mjs
 
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { openInterface, REPO, startStack } from "../ui/e2e/harness.mjs";
+import {
+  captureProject,
+  openInterface,
+  REPO,
+  startStack,
+} from "../ui/e2e/harness.mjs";
 
 const OUT = join(REPO, "ui", "screenshots");
 
@@ -72,12 +78,95 @@ async function shoot(stack, view, theme) {
   }
 }
 
+const card = (page, id) => page.locator(`.react-flow__node[data-id="${id}"]`);
+
+// Each canvas view starts from the fitted map and gets to its band as a person would.
+const CANVAS_VIEWS = [
+  {
+    name: "canvas-orvel",
+    act: (page) => preset(page, "Orvel"),
+  },
+  {
+    name: "canvas-region",
+    act: (page) => preset(page, "Region"),
+  },
+  {
+    name: "canvas-screens",
+    act: async (page) => {
+      await card(page, "home").click();
+      await page.keyboard.press("Escape");
+    },
+  },
+  {
+    name: "canvas-detail",
+    act: async (page) => {
+      await card(page, "trail-detail").dblclick();
+      await page.keyboard.press("Escape");
+    },
+  },
+  {
+    name: "canvas-states",
+    act: async (page) => {
+      await page.keyboard.press("s");
+      await card(page, "home").click();
+      await page.keyboard.press("Escape");
+    },
+  },
+  {
+    name: "canvas-search",
+    act: async (page) => {
+      await page
+        .getByRole("searchbox", { name: "Search Screens" })
+        .fill("trail");
+      await page
+        .locator(".react-flow__pane")
+        .click({ position: { x: 5, y: 5 } });
+    },
+  },
+  {
+    name: "canvas-presets",
+    act: (page) => page.getByRole("button", { name: "Zoom Presets" }).click(),
+  },
+];
+
+async function preset(page, name) {
+  await page.getByRole("button", { name: "Zoom Presets" }).click();
+  await page.getByRole("button", { name: new RegExp(`^${name}`) }).click();
+}
+
+async function shootCanvas(stack, view, theme) {
+  const { context, page, problems } = await openInterface(stack, {
+    storage: {
+      "orvel.page": "workspace",
+      "orvel.directory": "closed",
+      "orvel.theme": theme,
+    },
+  });
+  try {
+    await card(page, "home").waitFor();
+    await view.act(page);
+    await page.evaluate(() => document.fonts.ready);
+    // Animated moves, then the thumbnails for the new zoom.
+    await page.waitForTimeout(1500);
+    const file = join(OUT, `${view.name}-${theme}.png`);
+    await page.screenshot({ path: file });
+    console.log(
+      file +
+        (problems.length ? `  (page problems: ${problems.join("; ")})` : ""),
+    );
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   mkdirSync(OUT, { recursive: true });
   const stack = await startStack();
   try {
+    await captureProject(stack.engine, stack.projects[0].id);
     for (const theme of ["dark", "light"]) {
       for (const view of VIEWS) await shoot(stack, view, theme);
+      for (const view of CANVAS_VIEWS) await shootCanvas(stack, view, theme);
     }
     // Last, since it stops the engine: the error banner and the unavailable workspace.
     await stack.engine.stop();

@@ -135,6 +135,33 @@ export async function connectProject(engine, root) {
   return body;
 }
 
+const ACTIVE_JOB = new Set(['queued', 'building', 'capturing']);
+
+/** Runs the project's capture command on the engine and waits for the job to finish. */
+export async function captureProject(engine, projectId, timeoutMs = 240_000) {
+  const response = await engine.api('/capture', {
+    method: 'POST',
+    body: JSON.stringify({ projectId }),
+  });
+  const job = await response.json();
+  if (!response.ok)
+    throw new Error(`Starting the capture failed (${response.status}): ${job.error}`);
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const workspace = await (
+      await engine.api(`/workspace?projectId=${encodeURIComponent(projectId)}`)
+    ).json();
+    const current = workspace.jobs.find((candidate) => candidate.id === job.id);
+    if (current && !ACTIVE_JOB.has(current.status)) {
+      if (current.status !== 'complete')
+        throw new Error(`The capture ended ${current.status}: ${current.error ?? ''}`);
+      return current;
+    }
+    await sleep(250);
+  }
+  throw new Error(`The capture did not finish within ${timeoutMs / 1000} s.`);
+}
+
 /** Serves ui/dist on a free port, with the connection record of the given data directory. */
 export async function startServer(dataDir) {
   if (!existsSync(DIST_INDEX))
@@ -223,6 +250,8 @@ export async function openInterface(
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('request', (request) => {
     const url = new URL(request.url());
+    // Object addresses of downloaded images stay in the page.
+    if (url.protocol === 'blob:') return;
     if (url.hostname !== '127.0.0.1') problems.push(`request outside loopback: ${request.url()}`);
   });
   if (Object.keys(storage).length > 0) {

@@ -61,7 +61,7 @@ describe('node reconciliation', () => {
     expect(edited[1]).not.toBe(screens[1]);
   });
 
-  it('keeps a dragged card under the pointer and carries measured sizes over', () => {
+  it('keeps a dragged card under the pointer', () => {
     const screens = [screen('a'), screen('b')];
     const first = reconcileNodes([], nodesFor(screens));
     const dragged = first.map((node) =>
@@ -77,7 +77,7 @@ describe('node reconciliation', () => {
     const next = reconcileNodes(dragged, nodesFor(screens, { selectedScreen: 'a' }));
     const a = next.find((node) => node.id === 'a')!;
     expect(a.position).toEqual({ x: 5, y: 6 });
-    expect(a.measured).toEqual({ width: 236, height: 511 });
+    expect(a.dragging).toBe(true);
     expect(a.selected).toBe(true);
   });
 

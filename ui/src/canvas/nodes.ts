@@ -3,10 +3,10 @@
  * did not change, so the canvas component redraws only the cards that did; a card being dragged
  * keeps its place under the pointer.
  */
-import type { Edge, Node } from '@xyflow/react';
+import { Position, type Edge, type Node, type NodeHandle } from '@xyflow/react';
 import type { Card, CardData } from './cards';
 import { CARD_HEIGHT, CARD_WIDTH, type RegionBox } from './layout';
-import type { Link } from './links';
+import { HANDLE_OFFSET, type Link } from './links';
 
 export interface RegionData extends Record<string, unknown> {
   code: string;
@@ -19,6 +19,24 @@ export type RegionNode = Node<RegionData, 'region'>;
 export type CanvasNode = ScreenNode | RegionNode;
 export type LinkEdge = Edge<{ from: string | null }>;
 
+/*
+ * Connection points are declared as well as drawn, so that a connection to a card outside the
+ * view (which the canvas does not render, hence never measures) still has both ends.
+ */
+function sideHandles(width: number, y: number): NodeHandle[] {
+  return [
+    { type: 'target', position: Position.Left, x: -0.5, y: y - 0.5 },
+    { type: 'source', position: Position.Right, x: width - 0.5, y: y - 0.5 },
+  ];
+}
+
+const CARD_HANDLES = sideHandles(CARD_WIDTH, HANDLE_OFFSET);
+/*
+ * Sizes are known up front, so nodes count as measured from the start: the first fit and the
+ * choice of what is inside the view need no rendering pass.
+ */
+const CARD_SIZE = { width: CARD_WIDTH, height: CARD_HEIGHT };
+
 export function regionNode(region: RegionBox): RegionNode {
   return {
     id: region.id,
@@ -26,7 +44,9 @@ export function regionNode(region: RegionBox): RegionNode {
     position: { x: region.x, y: region.y },
     width: region.width,
     height: region.height,
+    measured: { width: region.width, height: region.height },
     data: { code: region.code, name: region.name, count: region.count },
+    handles: sideHandles(region.width, region.height / 2),
     selectable: false,
     draggable: false,
     focusable: false,
@@ -40,7 +60,9 @@ export function screenNode(card: Card): ScreenNode {
     position: card.position,
     width: CARD_WIDTH,
     height: CARD_HEIGHT,
+    measured: CARD_SIZE,
     data: card.data,
+    handles: CARD_HANDLES,
     selected: card.data.selected,
   };
 }
@@ -91,7 +113,7 @@ export function reconcileNodes(
       return before;
     }
     changed = true;
-    return { ...placed, measured: before.measured, dragging: before.dragging } as CanvasNode;
+    return { ...placed, dragging: before.dragging } as CanvasNode;
   });
   return changed ? next : (current as CanvasNode[]);
 }

@@ -37,9 +37,7 @@ export function ScreenDirectory(_props: ScreenDirectoryProps) {
 export interface ProjectViewProps {
   project: Project;
 }
-export function ScreenCanvas(_props: ProjectViewProps) {
-  return null;
-}
+export { ScreenCanvas } from '../canvas/ScreenCanvas';
 export function ComparisonView(_props: ProjectViewProps) {
   return null;
 }

@@ -1,0 +1,352 @@
+import {
+  ReactFlow,
+  useReactFlow,
+  useViewportStore,
+  type NodeMouseHandler,
+  type OnMoveEnd,
+  type OnNodeDrag,
+  type EdgeMouseHandler,
+  type ViewportStore,
+} from '@xyflow/react';
+import {
+  useCallback,
+  useEffect,
+  useEffectEvent,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type MouseEvent,
+} from 'react';
+import { useStore } from 'zustand';
+import { engineJson } from '../engine';
+import { browserStorage, errorMessage } from '../lib/storage';
+import { shellStore } from '../shell/store';
+import { storeAction, workspaceStore } from '../workspace';
+import type { Project } from '../workspace/records';
+import { canvasKeyAction, keyBelongsElsewhere } from './canvas-keys';
+import { createCanvasLists } from './canvas-store';
+import { arrowTarget, selectionNodeId } from './cards';
+import { CanvasOverlays } from './CanvasOverlays';
+import { computeArrangement, slotKey } from './layout';
+import { buildLinks } from './links';
+import {
+  createViewportSaver,
+  readMapOptions,
+  readViewport,
+  writeMapOptions,
+  writeViewport,
+  type MapOptions,
+  type Tool,
+} from './map-options';
+import { animationMs, FIT_PADDING } from './motion';
+import type { CanvasNode, LinkEdge, ScreenNode } from './nodes';
+import { RegionHull } from './RegionHull';
+import { ScreenCard } from './ScreenCard';
+import { useCanvasModel } from './use-canvas-model';
+import { WorldGrid } from './WorldGrid';
+import { ZoomDock } from './ZoomDock';
+import { bandOf, MAX_ZOOM, MIN_ZOOM, stepIn, stepOut } from './zoom';
+
+const storage = browserStorage();
+
+/** Registered once: a new object here would make the canvas component remount every node. */
+const NODE_TYPES = { screen: ScreenCard, region: RegionHull };
+const PRO_OPTIONS = { hideAttribution: true };
+const ALL_BUTTONS = [0, 1, 2];
+const OTHER_BUTTONS = [1, 2];
+const PAN_KEY = 'Space';
+const ZOOM_KEYS = ['Meta', 'Control'];
+const INITIAL_FIT = { padding: FIT_PADDING, maxZoom: 0.42 };
+const FOLLOW_ZOOM = 0.42;
+const DETAIL_ZOOM = 0.9;
+const CARD_MIDDLE = { x: 118, y: 255 };
+
+const bandSelector = (state: ViewportStore) => bandOf(state.transform[2]);
+
+function disclosureOrDialogOpen(): boolean {
+  return (
+    shellStore.getState().disclosure !== null ||
+    document.querySelector('[aria-modal="true"], dialog[open]') !== null
+  );
+}
+
+export function CanvasView({ project }: { project: Project }) {
+  const projectId = project.id;
+  const flow = useReactFlow<CanvasNode, LinkEdge>();
+  const [options, setOptionsState] = useState<MapOptions>(() => readMapOptions(storage, projectId));
+  const model = useCanvasModel(project, options.states);
+  const { screens, layout } = model;
+  const band = useViewportStore(bandSelector);
+  const root = useRef<HTMLDivElement>(null);
+
+  const [lists] = useState(() => createCanvasLists(model.nodes));
+  const nodes = useStore(lists, (state) => state.nodes);
+  const edges = useStore(lists, (state) => state.edges);
+  const [initialViewport] = useState(() => readViewport(storage, projectId, layout.gridFallback));
+  const [saver] = useState(() =>
+    createViewportSaver((view) => writeViewport(storage, projectId, view)),
+  );
+
+  useLayoutEffect(() => lists.getState().rebuild(model.nodes), [lists, model.nodes]);
+
+  const configEdges = project.config.edges;
+  const selectedScreen = model.selectedScreen;
+  useLayoutEffect(() => {
+    const links = options.links
+      ? buildLinks({ edges: configEdges, screens, slots: layout.slots, band, selectedScreen })
+      : [];
+    lists.getState().setLinks(links);
+  }, [lists, options.links, configEdges, screens, layout, band, selectedScreen]);
+
+  useEffect(() => () => saver.flush(), [saver]);
+  // Without a usable stored viewport the canvas starts by fitting everything in.
+  useEffect(() => {
+    if (initialViewport === null) void flow.fitView(INITIAL_FIT);
+  }, [flow, initialViewport]);
+
+  useEffect(() => writeMapOptions(storage, projectId, options), [projectId, options]);
+  const setTool = useCallback(
+    (tool: Tool) => setOptionsState((current) => ({ ...current, tool })),
+    [],
+  );
+  const toggleStates = useCallback(() => {
+    lists.getState().startOver();
+    setOptionsState((current) => ({ ...current, states: !current.states }));
+  }, [lists]);
+  const toggleLinks = useCallback(
+    () => setOptionsState((current) => ({ ...current, links: !current.links })),
+    [],
+  );
+
+  const fitAll = useCallback(
+    (animated: boolean) =>
+      void flow.fitView({ padding: FIT_PADDING, duration: animated ? animationMs() : 0 }),
+    [flow],
+  );
+  const zoomTo = useCallback(
+    (zoom: number, animated: boolean) =>
+      void flow.zoomTo(zoom, { duration: animated ? animationMs() : 0 }),
+    [flow],
+  );
+  const centreOn = useCallback(
+    (node: CanvasNode, minimumZoom: number) =>
+      void flow.setCenter(node.position.x + CARD_MIDDLE.x, node.position.y + CARD_MIDDLE.y, {
+        zoom: Math.max(minimumZoom, flow.getZoom()),
+        duration: animationMs(),
+      }),
+    [flow],
+  );
+
+  // Selection follow: a new selection (not the one the canvas appeared with) is centred.
+  const selectedState = model.view.selectedState;
+  const followed = useRef(`${selectedScreen}\n${selectedState}`);
+  const follow = useEffectEvent((screenId: string, stateId: string) => {
+    const screen = screens.find((candidate) => candidate.id === screenId);
+    const id = selectionNodeId(screen, stateId, options.states);
+    const node = id ? flow.getNode(id) : undefined;
+    if (node) centreOn(node, FOLLOW_ZOOM);
+  });
+  useEffect(() => {
+    const key = `${selectedScreen}\n${selectedState}`;
+    if (key === followed.current) return;
+    followed.current = key;
+    if (selectedScreen !== null) follow(selectedScreen, selectedState);
+  }, [selectedScreen, selectedState]);
+
+  const onKey = useEffectEvent((event: KeyboardEvent) => {
+    if (keyBelongsElsewhere(event.target) || disclosureOrDialogOpen()) return;
+    const action = canvasKeyAction(event);
+    if (!action) return;
+    if (action.kind === 'arrow') {
+      const workspace = workspaceStore.getState();
+      if (workspace.selectedScreen === null) return;
+      event.preventDefault();
+      event.stopPropagation();
+      const target = arrowTarget(action.key, workspace.selectedScreen, screens, configEdges);
+      if (target !== null) workspace.selectScreen(target);
+      return;
+    }
+    event.preventDefault();
+    switch (action.kind) {
+      case 'fit':
+        return fitAll(true);
+      case 'actual-size':
+        return zoomTo(1, true);
+      case 'step':
+        return zoomTo(
+          action.direction === 'in' ? stepIn(flow.getZoom()) : stepOut(flow.getZoom()),
+          true,
+        );
+      case 'tool':
+        return setTool(action.tool);
+      case 'toggle':
+        return action.option === 'states' ? toggleStates() : toggleLinks();
+    }
+  });
+  useEffect(() => {
+    const listener = (event: KeyboardEvent) => onKey(event);
+    window.addEventListener('keydown', listener, true);
+    return () => window.removeEventListener('keydown', listener, true);
+  }, []);
+
+  const fitRegion = useEffectEvent((event: Event) => {
+    const detail = (event as CustomEvent<{ projectId?: string; group?: string }>).detail;
+    if (!detail || detail.projectId !== projectId || detail.group === undefined) return;
+    const region = layout.regions.find((candidate) => candidate.group === detail.group);
+    const node = region ? flow.getNode(region.id) : undefined;
+    if (!node) return;
+    void flow.fitBounds(
+      { x: node.position.x, y: node.position.y, width: node.width ?? 0, height: node.height ?? 0 },
+      { padding: FIT_PADDING, duration: animationMs() },
+    );
+  });
+  useEffect(() => {
+    const listener = (event: Event) => fitRegion(event);
+    window.addEventListener('orvel:fit-region', listener);
+    return () => window.removeEventListener('orvel:fit-region', listener);
+  }, []);
+
+  const onNodeClick: NodeMouseHandler<CanvasNode> = useCallback(
+    (_event, node) => {
+      if (node.type !== 'screen') return;
+      const workspace = workspaceStore.getState();
+      workspace.selectScreen(node.data.screen.id);
+      workspace.update({
+        selectedState: node.data.stateId,
+        ...(options.tool === 'Comment' ? { inspectorTab: 'Feedback' as const } : {}),
+      });
+    },
+    [options.tool],
+  );
+  const onNodeDoubleClick: NodeMouseHandler<CanvasNode> = useCallback(
+    (_event, node) => {
+      if (node.type === 'screen') centreOn(node, DETAIL_ZOOM);
+    },
+    [centreOn],
+  );
+  const onEdgeClick: EdgeMouseHandler<LinkEdge> = useCallback((_event, edge) => {
+    if (edge.data?.from) workspaceStore.getState().selectScreen(edge.data.from);
+  }, []);
+  const onDoubleClick = useCallback(
+    (event: MouseEvent) => {
+      if ((event.target as Element).classList.contains('react-flow__pane')) {
+        zoomTo(stepOut(flow.getZoom()), false);
+      }
+    },
+    [flow, zoomTo],
+  );
+  const onNodeDragStop: OnNodeDrag<CanvasNode> = useCallback(
+    (_event, node) => {
+      if (options.states || node.type !== 'screen') return;
+      const dragged = (node as ScreenNode).data.screen.id;
+      const { position } = node;
+      if (layout.gridFallback) {
+        const positions = screens.flatMap((screen) => {
+          if (screen.id === dragged) return [{ screenId: screen.id, position }];
+          const first = screen.states[0];
+          const slot = first ? layout.slots.get(slotKey(screen.id, first.id)) : undefined;
+          return slot ? [{ screenId: screen.id, position: slot }] : [];
+        });
+        void storeAction(() =>
+          engineJson('/positions', { projectId, layout: 'light-table', positions }),
+        );
+      } else {
+        void storeAction(() =>
+          engineJson('/position', {
+            projectId,
+            layout: 'light-table',
+            screenId: dragged,
+            position,
+          }),
+        );
+      }
+    },
+    [options.states, layout, screens, projectId],
+  );
+  const onMoveEnd: OnMoveEnd = useCallback((_event, viewport) => saver.moved(viewport), [saver]);
+
+  const [arranging, setArranging] = useState(false);
+  const arrange = useCallback(async () => {
+    setArranging(true);
+    try {
+      const arrangement = computeArrangement(screens, options.states);
+      try {
+        await engineJson('/positions', {
+          projectId,
+          layout: 'light-table',
+          positions: arrangement.positions,
+        });
+      } catch (failure) {
+        workspaceStore.getState().update({ error: errorMessage(failure) });
+        return;
+      }
+      await workspaceStore.getState().refresh();
+      // Let the refreshed snapshot rebuild the nodes first, then put them on the grid.
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      lists.getState().place(arrangement.layout, options.states);
+      void flow.fitBounds(arrangement.bounds, { padding: FIT_PADDING, duration: animationMs() });
+    } finally {
+      setArranging(false);
+    }
+  }, [screens, options.states, projectId, lists, flow]);
+
+  const selectedRegion = useMemo(() => {
+    const index = screens.findIndex((screen) => screen.id === selectedScreen);
+    return index < 0 ? null : layout.labels[index].regionName;
+  }, [screens, layout, selectedScreen]);
+
+  const tool = options.tool;
+  return (
+    <div className="screen-canvas" data-band={band} data-tool={tool} ref={root}>
+      <WorldGrid root={root} />
+      <ReactFlow<CanvasNode, LinkEdge>
+        nodes={nodes}
+        edges={edges}
+        nodeTypes={NODE_TYPES}
+        onNodesChange={lists.getState().apply}
+        onNodeClick={onNodeClick}
+        onNodeDoubleClick={onNodeDoubleClick}
+        onEdgeClick={onEdgeClick}
+        onNodeDragStop={onNodeDragStop}
+        onMoveEnd={onMoveEnd}
+        onDoubleClick={onDoubleClick}
+        defaultViewport={initialViewport ?? undefined}
+        minZoom={MIN_ZOOM}
+        maxZoom={MAX_ZOOM}
+        nodesDraggable={tool === 'Select'}
+        nodesConnectable={false}
+        nodesFocusable={false}
+        edgesFocusable={false}
+        elementsSelectable
+        selectionOnDrag={tool === 'Select'}
+        panOnDrag={tool === 'Pan' ? ALL_BUTTONS : OTHER_BUTTONS}
+        panActivationKeyCode={PAN_KEY}
+        panOnScroll
+        zoomOnScroll={false}
+        zoomActivationKeyCode={ZOOM_KEYS}
+        zoomOnPinch
+        zoomOnDoubleClick={false}
+        deleteKeyCode={null}
+        elevateNodesOnSelect={false}
+        onlyRenderVisibleElements
+        proOptions={PRO_OPTIONS}
+      />
+      <CanvasOverlays
+        band={band}
+        region={selectedRegion}
+        hasScreens={screens.length > 0}
+        matching={model.matching}
+        tool={tool}
+        showStates={options.states}
+        showLinks={options.links}
+        arranging={arranging}
+        onArrange={arrange}
+        onTool={setTool}
+        onToggleStates={toggleStates}
+        onToggleLinks={toggleLinks}
+      />
+      <ZoomDock onZoom={zoomTo} onFitAll={fitAll} />
+    </div>
+  );
+}

@@ -1,0 +1,83 @@
+import {
+  Handle,
+  Position,
+  useViewportStore,
+  type NodeProps,
+  type ViewportStore,
+} from '@xyflow/react';
+import { MessageSquare } from 'lucide-react';
+import { memo } from 'react';
+import { CaptureImage } from '../images';
+import { titleCase } from '../workspace/labels';
+import type { CardData } from './cards';
+import type { ScreenNode } from './nodes';
+import { thumbnailWidth } from './zoom';
+
+const thumbnailFor = (state: ViewportStore) =>
+  thumbnailWidth(state.transform[2], window.devicePixelRatio);
+
+function statusText({ activeAgent, capture }: CardData): string {
+  if (activeAgent) return titleCase(activeAgent);
+  if (!capture) return 'No Capture';
+  return capture.status === 'imported' ? 'Snapshot' : 'Captured';
+}
+
+/**
+ * A screen card in world units. Its top and status lines are scaled by the inverse zoom through
+ * the canvas variables, so they keep their size on screen while the map scales; which parts show
+ * at each zoom band is left to the stylesheet.
+ */
+function ScreenCardView({ data }: NodeProps<ScreenNode>) {
+  const width = useViewportStore(thumbnailFor);
+  const title = data.firstCard ? data.displayTitle : data.stateName;
+  const stateCount = data.screen.states.length;
+  return (
+    <div
+      className="screen-card"
+      data-selected={data.selected || undefined}
+      data-changed={(data.changed && !data.selected) || undefined}
+      data-dimmed={data.dimmed || undefined}
+    >
+      <div className="screen-card-top">
+        <span className="screen-card-code">{data.displayCode}</span>
+        <span className="screen-card-title">{title}</span>
+      </div>
+      <div className="screen-card-frame">
+        <CaptureImage
+          captureId={data.capture?.id ?? null}
+          thumbnail
+          width={width}
+          alt={`${data.displayTitle}, ${data.stateName}`}
+          className="screen-card-image"
+        />
+        {data.commentCount > 0 && (
+          <span className="screen-card-bubble" title={`${data.commentCount} Open Comments`}>
+            <MessageSquare aria-hidden />
+            {data.commentCount}
+          </span>
+        )}
+      </div>
+      <div className="screen-card-status">
+        <span className="screen-card-state" data-agent={data.activeAgent ? true : undefined}>
+          {statusText(data)}
+        </span>
+        <span>{stateCount} States</span>
+      </div>
+      <Handle
+        type="target"
+        position={Position.Left}
+        isConnectable={false}
+        className="card-handle"
+      />
+      <Handle
+        type="source"
+        position={Position.Right}
+        isConnectable={false}
+        className="card-handle"
+      />
+    </div>
+  );
+}
+
+/** Redraws only when the card's data changes, not when the canvas moves it. */
+export const ScreenCard = memo(ScreenCardView, (before, after) => before.data === after.data);

@@ -1,0 +1,12 @@
+const ANIMATION_MS = 320;
+
+/** Animated moves take 320 ms, or none when the system asks for reduced motion. */
+export function animationMs(): number {
+  return window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ? 0 : ANIMATION_MS;
+}
+
+/**
+ * Fits keep 0.18 of the view free around the fitted rectangle: 9% on each side. (The canvas
+ * component reads a bare number as pixels, so the fraction goes in as percentages.)
+ */
+export const FIT_PADDING = '9%' as const;

@@ -1,0 +1,76 @@
+import { useEffect, useMemo, useState } from 'react';
+import { useShallow } from 'zustand/react/shallow';
+import { useWorkspace } from '../workspace';
+import type { Capture, Project, Screen } from '../workspace/records';
+import { buildCards } from './cards';
+import { computeLayout } from './layout';
+import { freshNodes } from './nodes';
+import { createRecordKeeper } from './stable-records';
+
+/** Agents' sessions count as active for five minutes; the clock moves the cards along. */
+const CLOCK_MS = 30_000;
+
+function useClock(): number {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), CLOCK_MS);
+    return () => clearInterval(timer);
+  }, []);
+  return now;
+}
+
+/**
+ * The canvas's derived data: the project's screens, the layout (recomputed only when the
+ * screens or the states option change) and the freshly built node list.
+ */
+export function useCanvasModel(project: Project, showStates: boolean) {
+  const [keepScreens] = useState(() => createRecordKeeper<Screen>());
+  const [keepCaptures] = useState(() => createRecordKeeper<Capture>());
+  const lists = useWorkspace(
+    useShallow((state) => ({
+      screens: state.data.screens,
+      captures: state.data.captures,
+      comments: state.data.comments,
+      batches: state.data.batches,
+      sessions: state.data.sessions,
+    })),
+  );
+  const view = useWorkspace(
+    useShallow((state) => ({
+      selectedScreen: state.selectedScreen,
+      selectedState: state.selectedState,
+      chosenStates: state.chosenStates,
+      search: state.search,
+      filter: state.filter,
+    })),
+  );
+  const now = useClock();
+
+  const screens = useMemo(
+    () => keepScreens(lists.screens.filter((screen) => screen.projectId === project.id)),
+    [keepScreens, lists.screens, project.id],
+  );
+  const captures = useMemo(() => keepCaptures(lists.captures), [keepCaptures, lists.captures]);
+  const layout = useMemo(() => computeLayout(screens, showStates, true), [screens, showStates]);
+
+  const cards = useMemo(
+    () =>
+      buildCards({
+        projectId: project.id,
+        screens,
+        layout,
+        captures,
+        comments: lists.comments,
+        batches: lists.batches,
+        sessions: lists.sessions,
+        ...view,
+        showStates,
+        now,
+      }),
+    [project.id, screens, layout, captures, lists, view, showStates, now],
+  );
+  const nodes = useMemo(() => freshNodes(layout.regions, cards), [layout, cards]);
+  const matching = useMemo(() => cards.some((card) => !card.data.dimmed), [cards]);
+
+  return { screens, layout, nodes, matching, selectedScreen: view.selectedScreen, view };
+}
