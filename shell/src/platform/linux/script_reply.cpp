@@ -13,14 +13,18 @@ ScriptReply::~ScriptReply() {
   if (!answered_) reject("The command was dropped without an answer.");
   WebKitScriptMessageReply* reply = reply_;
   JSCContext* context = context_;
-  auto release = [reply, context] {
+  on_main([reply, context] {
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
-  };
+  });
+}
+
+// WebKit objects are touched on the main thread only.
+void ScriptReply::on_main(std::function<void()> task) {
   if (app_.on_main_thread()) {
-    release();
+    task();
   } else {
-    app_.run_on_main(release);
+    app_.run_on_main(std::move(task));
   }
 }
 
@@ -28,16 +32,11 @@ void ScriptReply::finish(std::function<void(WebKitScriptMessageReply*, JSCContex
   if (answered_.exchange(true)) return;
   WebKitScriptMessageReply* reply = webkit_script_message_reply_ref(reply_);
   JSCContext* context = JSC_CONTEXT(g_object_ref(context_));
-  auto deliver = [answer = std::move(answer), reply, context] {
+  on_main([answer = std::move(answer), reply, context] {
     answer(reply, context);
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
-  };
-  if (app_.on_main_thread()) {
-    deliver();
-  } else {
-    app_.run_on_main(deliver);
-  }
+  });
 }
 
 void ScriptReply::resolve(Json value) {

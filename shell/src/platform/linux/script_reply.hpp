@@ -21,6 +21,7 @@ class ScriptReply final : public Reply {
   void reject(std::string message) override;
 
  private:
+  void on_main(std::function<void()> task);
   void finish(std::function<void(WebKitScriptMessageReply*, JSCContext*)> answer);
 
   LinuxApp& app_;
