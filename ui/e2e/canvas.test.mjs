@@ -1,0 +1,375 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { captureProject, openInterface, startStack } from './harness.mjs';
+
+// The engine answers 429 while it is busy rendering thumbnails; the image loader waits and asks
+// again, but Chromium still logs the refused request.
+const unexpected = (problems) => problems.filter((text) => !/status of 429/.test(text));
+
+const card = (page, id) => page.locator(`.react-flow__node[data-id="${id}"]`);
+const readout = (page) => page.locator('.zoom-readout');
+
+function viewport(page) {
+  return page.evaluate(() => {
+    const element = document.querySelector('.react-flow__viewport');
+    const matrix = new DOMMatrix(getComputedStyle(element).transform);
+    return { x: matrix.e, y: matrix.f, zoom: matrix.a };
+  });
+}
+
+async function waitForZoom(page, zoom) {
+  await page.waitForFunction(
+    (expected) => {
+      const element = document.querySelector('.react-flow__viewport');
+      const zoomNow = new DOMMatrix(getComputedStyle(element).transform).a;
+      return Math.abs(zoomNow - expected) < 0.001;
+    },
+    zoom,
+    { timeout: 5_000 },
+  );
+}
+
+/** Waits until two viewport reads 100 ms apart agree, so an animated move has ended. */
+async function settled(page) {
+  let before = await viewport(page);
+  for (let i = 0; i < 50; i += 1) {
+    await page.waitForTimeout(100);
+    const now = await viewport(page);
+    if (JSON.stringify(now) === JSON.stringify(before)) return now;
+    before = now;
+  }
+  throw new Error('The viewport kept moving.');
+}
+
+/** Node positions in the page's styles carry two decimals. */
+const near = (a, b) => Math.abs(a.x - b.x) < 0.01 && Math.abs(a.y - b.y) < 0.01;
+
+const viewState = (page, projectId) =>
+  page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '{}'), `orvel.view.${projectId}`);
+
+async function nodePosition(page, id) {
+  const transform = await card(page, id).evaluate((node) => node.style.transform);
+  const [, x, y] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\)/.exec(transform);
+  return { x: Number(x), y: Number(y) };
+}
+
+describe('screen canvas in Chromium against the real engine', () => {
+  let stack;
+  let project;
+
+  const screens = async () => {
+    const response = await stack.engine.api(`/workspace?projectId=${project.id}`);
+    const workspace = await response.json();
+    return {
+      screens: workspace.screens.filter((screen) => screen.projectId === project.id),
+      edges: workspace.projects.find((candidate) => candidate.id === project.id).config.edges,
+    };
+  };
+
+  async function open(storage = {}) {
+    const opened = await openInterface(stack, {
+      storage: {
+        'orvel.page': 'workspace',
+        'orvel.project': project.id,
+        'orvel.directory': 'closed',
+        ...storage,
+      },
+    });
+    await card(opened.page, 'home').waitFor();
+    await settled(opened.page);
+    return opened;
+  }
+
+  before(async () => {
+    stack = await startStack({ secondProject: false });
+    [project] = stack.projects;
+    await captureProject(stack.engine, project.id);
+  });
+
+  after(async () => {
+    await stack?.close();
+  });
+
+  it('shows every screen as a card with its thumbnail, in regions, fitted into view', async () => {
+    const { context, page, problems } = await open();
+    try {
+      const { screens: all } = await screens();
+      assert.equal(await page.locator('.react-flow__node-screen').count(), all.length);
+      assert.equal(await page.locator('.react-flow__node-region').count(), 6);
+      await page.waitForFunction(
+        (count) =>
+          [...document.querySelectorAll('.react-flow__node-screen img')].filter(
+            (image) => image.complete && image.naturalWidth > 0,
+          ).length === count,
+        all.length,
+        { timeout: 60_000 },
+      );
+      assert.equal(await card(page, 'home').locator('img').getAttribute('alt'), 'Explore, Default');
+      const { zoom } = await viewport(page);
+      assert.ok(zoom <= 0.42 && zoom > 0.1, `fitted zoom ${zoom}`);
+      assert.equal(await readout(page).textContent(), `${Math.round(zoom * 1000) / 10}%`);
+      assert.equal(await page.locator('.canvas-breadcrumb').textContent(), 'Region');
+      assert.ok((await page.locator('.react-flow__edge').count()) > 0);
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('dims cards that do not match the search or the filter, and clears filters', async () => {
+    const { context, page, problems } = await open();
+    try {
+      const search = page.getByRole('searchbox', { name: 'Search Screens' });
+      await search.fill('trail');
+      await page.waitForFunction(() => document.querySelector('[data-id="home"] [data-dimmed]'));
+      assert.equal(await card(page, 'trail-detail').locator('[data-dimmed]').count(), 0);
+      // Typing S into the search field types it and leaves the states option alone.
+      await search.press('s');
+      assert.equal(await search.inputValue(), 'trails');
+      assert.equal(await page.locator('.react-flow__node[data-id*="::"]').count(), 0);
+
+      await search.fill('no screen has this name');
+      await page.getByRole('heading', { name: 'No Screens Match' }).waitFor();
+      await page.getByRole('button', { name: 'Clear Filters' }).click();
+      await page.waitForFunction(() => !document.querySelector('.screen-card[data-dimmed]'));
+      assert.equal(await search.inputValue(), '');
+
+      // The "feedback" filter keeps the one screen with an open comment.
+      const comment = await stack.engine.api('/comments', {
+        method: 'POST',
+        body: JSON.stringify({
+          projectId: project.id,
+          screenId: 'search',
+          stateId: 'default',
+          captureId: null,
+          body: 'Bigger search field',
+          pin: null,
+        }),
+      });
+      assert.equal(comment.status, 200, await comment.text());
+      await page.evaluate(
+        ([key]) => localStorage.setItem(key, JSON.stringify({ filter: 'feedback' })),
+        [`orvel.view.${project.id}`],
+      );
+      await page.reload();
+      await card(page, 'home').waitFor();
+      await page.waitForFunction(() => document.querySelector('[data-id="home"] [data-dimmed]'));
+      assert.equal(await card(page, 'search').locator('[data-dimmed]').count(), 0);
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('selects a card, opens the screen panel, follows the selection and walks with arrows', async () => {
+    const { context, page, problems } = await open();
+    try {
+      await card(page, 'search').click();
+      await waitForZoom(page, 0.42);
+      await settled(page);
+      assert.equal(await readout(page).textContent(), '42%');
+      const pane = await page.locator('.react-flow').boundingBox();
+      const box = await card(page, 'search').locator('.screen-card-frame').boundingBox();
+      // The card's middle (x + 118, y + 255) is at the view's centre.
+      assert.ok(Math.abs(box.x + 118 * 0.42 - (pane.x + pane.width / 2)) < 2);
+      assert.ok(Math.abs(box.y + 255 * 0.42 - (pane.y + pane.height / 2)) < 2);
+      assert.equal(await card(page, 'search').locator('[data-selected]').count(), 1);
+      assert.equal(await page.locator('.canvas-breadcrumb').textContent(), 'Screens›Explore');
+      const view = await viewState(page, project.id);
+      assert.equal(view.selectedScreen, 'search');
+      assert.equal(view.panel, 'screen');
+
+      const { screens: all, edges } = await screens();
+      const order = all.map((screen) => screen.id);
+      const walk = [
+        ['ArrowRight', edges.find((edge) => edge.from === 'search').to],
+        [
+          'ArrowLeft',
+          edges.find((edge) => edge.to === edges.find((e) => e.from === 'search').to).from,
+        ],
+        ['ArrowDown', null],
+        ['ArrowUp', null],
+      ];
+      for (const [key, expected] of walk) {
+        const current = (await viewState(page, project.id)).selectedScreen;
+        const target = expected ?? order[order.indexOf(current) + (key === 'ArrowDown' ? 1 : -1)];
+        await page.keyboard.press(key);
+        await page.waitForFunction(
+          ([storageKey, id]) => JSON.parse(localStorage.getItem(storageKey)).selectedScreen === id,
+          [`orvel.view.${project.id}`, target],
+        );
+      }
+
+      // Arrow Up on the first screen of the project changes nothing.
+      await card(page, order[0]).click();
+      await settled(page);
+      await page.keyboard.press('ArrowUp');
+      await page.waitForTimeout(200);
+      assert.equal((await viewState(page, project.id)).selectedScreen, order[0]);
+
+      // A double click zooms to the card in detail.
+      await card(page, order[0]).dblclick();
+      await waitForZoom(page, 0.9);
+      assert.equal(await page.locator('.canvas-breadcrumb').textContent(), 'Detail›Onboarding');
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('saves a dragged card, keeps it across a reload, and "Arrange Screens" puts it back', async () => {
+    const { context, page, problems } = await open();
+    try {
+      const grid = await nodePosition(page, 'home');
+      const { zoom } = await viewport(page);
+      const frame = await card(page, 'home').locator('.screen-card-frame').boundingBox();
+      const start = { x: frame.x + frame.width / 2, y: frame.y + frame.height / 2 };
+      await page.mouse.move(start.x, start.y);
+      await page.mouse.down();
+      for (let step = 1; step <= 10; step += 1) {
+        await page.mouse.move(start.x + step * 12, start.y + step * 6);
+      }
+      await page.mouse.up();
+      const dropped = await nodePosition(page, 'home');
+      assert.ok(dropped.x - grid.x > 80 / zoom && dropped.y - grid.y > 40 / zoom);
+
+      const saved = async () =>
+        (await screens()).screens.find((screen) => screen.id === 'home').lightTablePosition;
+      for (let i = 0; i < 50 && !(await saved()); i += 1) await page.waitForTimeout(100);
+      const position = await saved();
+      assert.ok(near(position, dropped), `saved ${JSON.stringify(position)}`);
+
+      await page.reload();
+      await card(page, 'home').waitFor();
+      const reloaded = await nodePosition(page, 'home');
+      assert.ok(
+        Math.abs(reloaded.x - position.x) < 0.01 && Math.abs(reloaded.y - position.y) < 0.01,
+      );
+
+      const arrange = page.getByRole('button', { name: 'Arrange Screens' });
+      await arrange.click();
+      await page.waitForFunction(
+        ([x, y]) => {
+          const node = document.querySelector('.react-flow__node[data-id="home"]');
+          return node?.style.transform === `translate(${x}px, ${y}px)`;
+        },
+        [grid.x, grid.y],
+      );
+      const { screens: all } = await screens();
+      assert.ok(all.every((screen) => screen.lightTablePosition));
+      assert.deepEqual(all.find((screen) => screen.id === 'home').lightTablePosition, {
+        x: grid.x,
+        y: grid.y,
+      });
+      assert.equal(await arrange.isEnabled(), true);
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('answers the canvas keys', async () => {
+    const { context, page, problems } = await open();
+    try {
+      const fitted = (await viewport(page)).zoom;
+      await page.keyboard.press('Control+1');
+      await waitForZoom(page, 1);
+      await page.keyboard.press('+');
+      await waitForZoom(page, 2);
+      await page.keyboard.press('-');
+      await waitForZoom(page, 1);
+      await page.keyboard.press('-');
+      await waitForZoom(page, 0.42);
+      await page.keyboard.press('Meta+0');
+      await waitForZoom(page, fitted);
+      await page.keyboard.press('Control+1');
+      await waitForZoom(page, 1);
+      await page.keyboard.press('f');
+      await waitForZoom(page, fitted);
+
+      const pressed = (name) =>
+        page.getByRole('toolbar', { name: 'Map Tools' }).getByRole('button', { name, exact: true });
+      for (const [key, tool] of [
+        ['h', 'Pan'],
+        ['c', 'Comment'],
+        ['v', 'Select'],
+      ]) {
+        await page.keyboard.press(key);
+        assert.equal(await pressed(tool).getAttribute('aria-pressed'), 'true', tool);
+      }
+
+      await page.keyboard.press('s');
+      await page.locator('.react-flow__node[data-id="home::loading"]').waitFor();
+      assert.equal(await pressed('Show States').getAttribute('aria-pressed'), 'true');
+      await page.keyboard.press('l');
+      await page.waitForFunction(() => document.querySelectorAll('.react-flow__edge').length === 0);
+      const options = await page.evaluate(
+        (key) => JSON.parse(localStorage.getItem(key)),
+        `orvel.map.${project.id}`,
+      );
+      assert.deepEqual(options, { states: true, links: false, tool: 'Select' });
+
+      // The options survive a reload; pressing S again brings the single cards back.
+      await page.reload();
+      await page.locator('.react-flow__node[data-id="home::loading"]').waitFor();
+      await page.keyboard.press('S');
+      await page.waitForFunction(() => !document.querySelector('[data-id="home::loading"]'));
+      assert.equal(await page.locator('.react-flow__edge').count(), 0);
+      await page.keyboard.press('L');
+      await page.waitForFunction(() => document.querySelectorAll('.react-flow__edge').length > 0);
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('zooms from the dock and its presets, and restores the viewport after a reload', async () => {
+    const { context, page, problems } = await open();
+    try {
+      await page.getByRole('button', { name: 'Zoom In' }).click();
+      await waitForZoom(page, 0.42);
+      await page.getByRole('button', { name: 'Zoom Out' }).click();
+      await waitForZoom(page, 0.18);
+      await page.getByRole('slider', { name: 'Zoom' }).fill('1000');
+      await waitForZoom(page, 2);
+      assert.equal(await readout(page).textContent(), '200%');
+
+      const presets = page.getByRole('button', { name: 'Zoom Presets' });
+      await presets.click();
+      await page.getByRole('button', { name: /^Orvel/ }).click();
+      await waitForZoom(page, 0.07);
+      assert.equal(await presets.getAttribute('aria-expanded'), 'false');
+      assert.equal(await readout(page).textContent(), '7%');
+      assert.equal(await page.locator('.screen-canvas').getAttribute('data-band'), 'Orvel');
+
+      await presets.click();
+      await page.getByRole('button', { name: 'Fit All' }).click();
+      await page.waitForFunction(
+        () =>
+          new DOMMatrix(getComputedStyle(document.querySelector('.react-flow__viewport')).transform)
+            .a > 0.1,
+      );
+      assert.equal(await presets.getAttribute('aria-expanded'), 'true');
+      await page.keyboard.press('Escape');
+      assert.equal(await presets.getAttribute('aria-expanded'), 'false');
+
+      await presets.click();
+      await page.getByRole('button', { name: /^Detail/ }).click();
+      await waitForZoom(page, 1);
+      // Pan a little, then leave the viewport quiet long enough to be saved.
+      await page.mouse.move(700, 450);
+      await page.mouse.wheel(140, 90);
+      const before = await settled(page);
+      await page.waitForTimeout(400);
+      await page.reload();
+      await card(page, 'home').waitFor({ state: 'attached' });
+      const after = await settled(page);
+      assert.ok(Math.abs(after.x - before.x) < 0.5 && Math.abs(after.y - before.y) < 0.5);
+      assert.equal(after.zoom, 1);
+      assert.equal(await readout(page).textContent(), '100%');
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+});
