@@ -16,7 +16,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['server/**/*.mjs', 'e2e/**/*.mjs', 'public/**/*.js'],
+    files: ['server/**/*.mjs', 'e2e/**/*.mjs', 'bench/**/*.mjs', 'public/**/*.js'],
     extends: [js.configs.recommended],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },

@@ -162,11 +162,15 @@ export async function captureProject(engine, projectId, timeoutMs = 240_000) {
   throw new Error(`The capture did not finish within ${timeoutMs / 1000} s.`);
 }
 
-/** Serves ui/dist on a free port, with the connection record of the given data directory. */
-export async function startServer(dataDir) {
-  if (!existsSync(DIST_INDEX))
+/**
+ * Serves ui/dist (or another build folder) on a free port, with the connection record of the
+ * given data directory.
+ */
+export async function startServer(dataDir, { dist } = {}) {
+  if (!dist && !existsSync(DIST_INDEX))
     throw new Error('ui/dist is missing: run "npm run build" in ui/ first.');
-  const child = spawn(process.execPath, [SERVER, '--port', '0'], {
+  const args = [SERVER, '--port', '0', ...(dist ? ['--dist', dist] : [])];
+  const child = spawn(process.execPath, args, {
     env: { ...process.env, ORVEL_DATA_DIR: dataDir },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

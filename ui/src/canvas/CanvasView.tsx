@@ -298,40 +298,44 @@ export function CanvasView({ project }: { project: Project }) {
 
   const tool = options.tool;
   return (
-    <div className="screen-canvas" data-band={band} data-tool={tool} ref={root}>
-      <WorldGrid root={root} />
-      <ReactFlow<CanvasNode, LinkEdge>
-        nodes={nodes}
-        edges={edges}
-        nodeTypes={NODE_TYPES}
-        onNodesChange={lists.getState().apply}
-        onNodeClick={onNodeClick}
-        onNodeDoubleClick={onNodeDoubleClick}
-        onEdgeClick={onEdgeClick}
-        onNodeDragStop={onNodeDragStop}
-        onMoveEnd={onMoveEnd}
-        onDoubleClick={onDoubleClick}
-        defaultViewport={initialViewport ?? undefined}
-        minZoom={MIN_ZOOM}
-        maxZoom={MAX_ZOOM}
-        nodesDraggable={tool === 'Select'}
-        nodesConnectable={false}
-        nodesFocusable={false}
-        edgesFocusable={false}
-        elementsSelectable
-        selectionOnDrag={tool === 'Select'}
-        panOnDrag={tool === 'Pan' ? ALL_BUTTONS : OTHER_BUTTONS}
-        panActivationKeyCode={PAN_KEY}
-        panOnScroll
-        zoomOnScroll={false}
-        zoomActivationKeyCode={ZOOM_KEYS}
-        zoomOnPinch
-        zoomOnDoubleClick={false}
-        deleteKeyCode={null}
-        elevateNodesOnSelect={false}
-        onlyRenderVisibleElements
-        proOptions={PRO_OPTIONS}
-      />
+    <div className="canvas-frame">
+      {/* The canvas root carries the band and the canvas variables; the overlays stand
+          outside it, so a zoom step restyles the map alone. */}
+      <div className="screen-canvas" data-band={band} data-tool={tool} ref={root}>
+        <WorldGrid root={root} />
+        <ReactFlow<CanvasNode, LinkEdge>
+          nodes={nodes}
+          edges={edges}
+          nodeTypes={NODE_TYPES}
+          onNodesChange={lists.getState().apply}
+          onNodeClick={onNodeClick}
+          onNodeDoubleClick={onNodeDoubleClick}
+          onEdgeClick={onEdgeClick}
+          onNodeDragStop={onNodeDragStop}
+          onMoveEnd={onMoveEnd}
+          onDoubleClick={onDoubleClick}
+          defaultViewport={initialViewport ?? undefined}
+          minZoom={MIN_ZOOM}
+          maxZoom={MAX_ZOOM}
+          nodesDraggable={tool === 'Select'}
+          nodesConnectable={false}
+          nodesFocusable={false}
+          edgesFocusable={false}
+          elementsSelectable
+          selectionOnDrag={tool === 'Select'}
+          panOnDrag={tool === 'Pan' ? ALL_BUTTONS : OTHER_BUTTONS}
+          panActivationKeyCode={PAN_KEY}
+          panOnScroll
+          zoomOnScroll={false}
+          zoomActivationKeyCode={ZOOM_KEYS}
+          zoomOnPinch
+          zoomOnDoubleClick={false}
+          deleteKeyCode={null}
+          elevateNodesOnSelect={false}
+          onlyRenderVisibleElements
+          proOptions={PRO_OPTIONS}
+        />
+      </div>
       <CanvasOverlays
         band={band}
         region={selectedRegion}

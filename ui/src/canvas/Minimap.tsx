@@ -68,8 +68,6 @@ export function Minimap() {
       nodeBorderRadius={0}
       bgColor="transparent"
       maskColor="var(--scrim)"
-      maskStrokeColor="var(--accent)"
-      maskStrokeWidth={1.5}
       ariaLabel="Minimap"
       width={240}
       height={150}

@@ -3,35 +3,56 @@ import { memo, useEffect, useLayoutEffect, useRef } from 'react';
 import type { RegionNode } from './nodes';
 import { fitTitleSize } from './title-fit';
 
-/** Fits the title's own size and sets it as `--fit`; answers the width it fitted at. */
-function fitTitle(title: HTMLElement): number {
-  const size = fitTitleSize((probe) => {
-    title.style.fontSize = `${probe}px`;
-    return title.offsetHeight;
-  });
-  title.style.fontSize = '';
+/** Titles stand 80 units in from either side of the hull. */
+const TITLE_INSET = 160;
+
+/*
+ * Fitted sizes by title width and text. A title that scrolls back into view (the canvas draws
+ * only what is inside the view) takes its size from here instead of measuring again; the
+ * sizes measured before the fonts had loaded are forgotten once they have.
+ */
+const fittedSizes = new Map<string, number>();
+const fontsLoaded: Promise<void> = document.fonts
+  ? document.fonts.ready.then(() => fittedSizes.clear())
+  : Promise.resolve();
+
+function fitTitle(title: HTMLElement, name: string, width: number) {
+  const key = `${width}\n${name}`;
+  let size = fittedSizes.get(key);
+  if (size === undefined) {
+    size = fitTitleSize((probe) => {
+      title.style.fontSize = `${probe}px`;
+      return title.offsetHeight;
+    });
+    title.style.fontSize = '';
+    fittedSizes.set(key, size);
+  }
   title.style.setProperty('--fit', `${size}px`);
-  return title.offsetWidth;
 }
 
-/** Refits when the text changes, once the fonts have loaded, and whenever the width changes. */
-function useFittedTitle(name: string) {
+/** Fits when the text or width changes, and again once the fonts have loaded. */
+function useFittedTitle(name: string, width: number) {
   const ref = useRef<HTMLDivElement>(null);
-  const fittedWidth = useRef(-1);
+  const fitted = useRef({ name, width });
 
   useLayoutEffect(() => {
-    if (ref.current) fittedWidth.current = fitTitle(ref.current);
-  }, [name]);
+    if (!ref.current) return;
+    fitted.current = { name, width };
+    fitTitle(ref.current, name, width);
+  }, [name, width]);
 
   useEffect(() => {
     const title = ref.current;
     if (!title) return;
     let live = true;
-    void document.fonts?.ready.then(() => {
-      if (live) fittedWidth.current = fitTitle(title);
+    void fontsLoaded.then(() => {
+      if (live) fitTitle(title, fitted.current.name, fitted.current.width);
     });
-    const observer = new ResizeObserver(() => {
-      if (title.offsetWidth !== fittedWidth.current) fittedWidth.current = fitTitle(title);
+    const observer = new ResizeObserver(([entry]) => {
+      const observed = Math.round(entry.contentRect.width);
+      if (observed === fitted.current.width) return;
+      fitted.current = { ...fitted.current, width: observed };
+      fitTitle(title, fitted.current.name, observed);
     });
     observer.observe(title);
     return () => {
@@ -43,8 +64,8 @@ function useFittedTitle(name: string) {
   return ref;
 }
 
-function RegionHullView({ data }: NodeProps<RegionNode>) {
-  const title = useFittedTitle(data.name);
+function RegionHullView({ data, width }: NodeProps<RegionNode>) {
+  const title = useFittedTitle(data.name, Math.round((width ?? 0) - TITLE_INSET));
   return (
     <div className="region-hull">
       <div ref={title} className="region-title">

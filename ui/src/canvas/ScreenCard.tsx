@@ -11,10 +11,11 @@ import { CaptureImage } from '../images';
 import { titleCase } from '../workspace/labels';
 import type { CardData } from './cards';
 import type { ScreenNode } from './nodes';
-import { thumbnailWidth } from './zoom';
+import { bandOf, thumbnailWidth } from './zoom';
 
 const thumbnailFor = (state: ViewportStore) =>
   thumbnailWidth(state.transform[2], window.devicePixelRatio);
+const bandFor = (state: ViewportStore) => bandOf(state.transform[2]);
 
 function statusText({ activeAgent, capture }: CardData): string {
   if (activeAgent) return titleCase(activeAgent);
@@ -24,11 +25,14 @@ function statusText({ activeAgent, capture }: CardData): string {
 
 /**
  * A screen card in world units. Its top and status lines are scaled by the inverse zoom through
- * the canvas variables, so they keep their size on screen while the map scales; which parts show
- * at each zoom band is left to the stylesheet.
+ * the canvas variables, so they keep their size on screen while the map scales. Far out only
+ * the image is drawn: every element here is restyled on each zoom step, so the lines exist only
+ * in the bands that show them.
  */
 function ScreenCardView({ data }: NodeProps<ScreenNode>) {
   const width = useViewportStore(thumbnailFor);
+  const band = useViewportStore(bandFor);
+  const labelled = band === 'Screens' || band === 'Detail';
   const title = data.firstCard ? data.displayTitle : data.stateName;
   const stateCount = data.screen.states.length;
   return (
@@ -38,10 +42,12 @@ function ScreenCardView({ data }: NodeProps<ScreenNode>) {
       data-changed={(data.changed && !data.selected) || undefined}
       data-dimmed={data.dimmed || undefined}
     >
-      <div className="screen-card-top">
-        <span className="screen-card-code">{data.displayCode}</span>
-        <span className="screen-card-title">{title}</span>
-      </div>
+      {labelled && (
+        <div className="screen-card-top">
+          <span className="screen-card-code">{data.displayCode}</span>
+          <span className="screen-card-title">{title}</span>
+        </div>
+      )}
       <div className="screen-card-frame">
         <CaptureImage
           captureId={data.capture?.id ?? null}
@@ -50,19 +56,21 @@ function ScreenCardView({ data }: NodeProps<ScreenNode>) {
           alt={`${data.displayTitle}, ${data.stateName}`}
           className="screen-card-image"
         />
-        {data.commentCount > 0 && (
+        {band === 'Detail' && data.commentCount > 0 && (
           <span className="screen-card-bubble" title={`${data.commentCount} Open Comments`}>
             <MessageSquare aria-hidden />
             {data.commentCount}
           </span>
         )}
       </div>
-      <div className="screen-card-status">
-        <span className="screen-card-state" data-agent={data.activeAgent ? true : undefined}>
-          {statusText(data)}
-        </span>
-        <span>{stateCount} States</span>
-      </div>
+      {band === 'Detail' && (
+        <div className="screen-card-status">
+          <span className="screen-card-state" data-agent={data.activeAgent ? true : undefined}>
+            {statusText(data)}
+          </span>
+          <span>{stateCount} States</span>
+        </div>
+      )}
       <Handle
         type="target"
         position={Position.Left}

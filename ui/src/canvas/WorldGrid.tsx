@@ -20,6 +20,7 @@ export function WorldGrid({ root }: { root: RefObject<HTMLDivElement | null> }) 
     const context = canvas?.getContext('2d');
     if (!canvas || !host || !context) return;
     let frame = 0;
+    let shownZoom = Number.NaN;
     let colours: { dot: string; alpha: number } | null = null;
 
     const draw = () => {
@@ -45,9 +46,13 @@ export function WorldGrid({ root }: { root: RefObject<HTMLDivElement | null> }) 
       context.setTransform(ratio, 0, 0, ratio, 0, 0);
       drawGrid(context, { x, y, zoom, width, height }, colours.dot, colours.alpha);
 
-      host.style.setProperty('--orvel-zoom', String(zoom));
-      host.style.setProperty('--orvel-inverse', String(1 / zoom));
-      host.style.setProperty('--region-size', `${regionTitleSize(zoom)}px`);
+      // Every card reads these, so they change only when the zoom does, not while panning.
+      if (zoom !== shownZoom) {
+        shownZoom = zoom;
+        host.style.setProperty('--orvel-zoom', String(zoom));
+        host.style.setProperty('--orvel-inverse', String(1 / zoom));
+        host.style.setProperty('--region-size', `${regionTitleSize(zoom)}px`);
+      }
     };
     const request = () => {
       frame ||= requestAnimationFrame(draw);
