@@ -30,9 +30,12 @@ export async function panAndZoomThroughBands() {
 
   const frames = [];
   let last = await frame();
+  // The next frame is asked for before the input is sent, as a browser dispatches input ahead
+  // of the frame's animation callbacks: the page's own callbacks then run after the input.
   const step = async (action) => {
+    const next = frame();
     action();
-    const now = await frame();
+    const now = await next;
     frames.push(now - last);
     last = now;
   };

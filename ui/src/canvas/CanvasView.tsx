@@ -264,7 +264,17 @@ export function CanvasView({ project }: { project: Project }) {
     },
     [options.states, layout, screens, projectId],
   );
-  const onMoveEnd: OnMoveEnd = useCallback((_event, viewport) => saver.moved(viewport), [saver]);
+  // While the view moves, the map is one composited layer that the compositor shifts and
+  // scales, instead of a repaint of every card each frame; once it rests, it is drawn sharp.
+  const setMoving = (moving: boolean) => root.current?.classList.toggle('is-moving', moving);
+  const onMoveStart = useCallback(() => setMoving(true), []);
+  const onMoveEnd: OnMoveEnd = useCallback(
+    (_event, viewport) => {
+      setMoving(false);
+      saver.moved(viewport);
+    },
+    [saver],
+  );
 
   const [arranging, setArranging] = useState(false);
   const arrange = useCallback(async () => {
@@ -312,6 +322,7 @@ export function CanvasView({ project }: { project: Project }) {
           onNodeDoubleClick={onNodeDoubleClick}
           onEdgeClick={onEdgeClick}
           onNodeDragStop={onNodeDragStop}
+          onMoveStart={onMoveStart}
           onMoveEnd={onMoveEnd}
           onDoubleClick={onDoubleClick}
           defaultViewport={initialViewport ?? undefined}
@@ -350,7 +361,7 @@ export function CanvasView({ project }: { project: Project }) {
         onToggleStates={toggleStates}
         onToggleLinks={toggleLinks}
       />
-      <ZoomDock onZoom={zoomTo} onFitAll={fitAll} />
+      <ZoomDock nodes={nodes} onZoom={zoomTo} onFitAll={fitAll} />
     </div>
   );
 }

@@ -3,6 +3,7 @@ import { ChevronDown, Maximize, Minus, Plus } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import { useDisclosure } from '../shell/disclosure';
 import { Minimap } from './Minimap';
+import type { CanvasNode } from './nodes';
 import {
   RANGE_MAX,
   rangeFromZoom,
@@ -13,9 +14,13 @@ import {
   zoomReadout,
 } from './zoom';
 
-interface ZoomDockProps {
+interface ZoomPresetsProps {
   onZoom(zoom: number, animated: boolean): void;
   onFitAll(animated: boolean): void;
+}
+
+interface ZoomDockProps extends ZoomPresetsProps {
+  nodes: CanvasNode[];
 }
 
 /** Keeps the readout and range in step with the viewport without redrawing the dock. */
@@ -36,7 +41,7 @@ function useZoomReadout() {
   return { range, readout };
 }
 
-function ZoomPresets({ onZoom, onFitAll }: ZoomDockProps) {
+function ZoomPresets({ onZoom, onFitAll }: ZoomPresetsProps) {
   const root = useRef<HTMLDivElement>(null);
   const { open, toggle, close } = useDisclosure('zoom-presets', root);
   return (
@@ -80,13 +85,12 @@ function ZoomPresets({ onZoom, onFitAll }: ZoomDockProps) {
 }
 
 /** The zoom dock in the bottom right corner, with the minimap above it. */
-export function ZoomDock(props: ZoomDockProps) {
+export function ZoomDock({ nodes, onZoom, onFitAll }: ZoomDockProps) {
   const flow = useReactFlow();
   const { range, readout } = useZoomReadout();
-  const { onZoom } = props;
   return (
     <div className="zoom-area">
-      <Minimap />
+      <Minimap nodes={nodes} />
       <div className="zoom-dock">
         <button
           type="button"
@@ -120,7 +124,7 @@ export function ZoomDock(props: ZoomDockProps) {
         <span ref={readout} className="zoom-readout" aria-live="off">
           42%
         </span>
-        <ZoomPresets {...props} />
+        <ZoomPresets onZoom={onZoom} onFitAll={onFitAll} />
       </div>
     </div>
   );
