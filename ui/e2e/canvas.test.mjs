@@ -207,10 +207,36 @@ describe('screen canvas in Chromium against the real engine', () => {
       await page.waitForTimeout(200);
       assert.equal((await viewState(page, project.id)).selectedScreen, order[0]);
 
-      // A double click zooms to the card in detail.
+      // A double click zooms to the card in detail; one on empty canvas steps back out.
       await card(page, order[0]).dblclick();
       await waitForZoom(page, 0.9);
       assert.equal(await page.locator('.canvas-breadcrumb').textContent(), 'Detail›Onboarding');
+      await page.locator('.react-flow__pane').dblclick({ position: { x: 40, y: 200 } });
+      await waitForZoom(page, 0.42);
+
+      // With the Comment tool a card click also opens the panel's Feedback tab.
+      await page.keyboard.press('c');
+      await card(page, 'search').click();
+      await page.waitForFunction(
+        (key) => JSON.parse(localStorage.getItem(key)).inspectorTab === 'Feedback',
+        `orvel.view.${project.id}`,
+      );
+
+      // The screen directory asks the canvas to fit a region.
+      await page.evaluate(
+        (projectId) =>
+          window.dispatchEvent(
+            new CustomEvent('orvel:fit-region', { detail: { projectId, group: 'Trips' } }),
+          ),
+        project.id,
+      );
+      await settled(page);
+      const pane2 = await page.locator('.react-flow').boundingBox();
+      const hull = await page.locator('.react-flow__node[data-id="region:Trips"]').boundingBox();
+      assert.ok(Math.abs(hull.x + hull.width / 2 - (pane2.x + pane2.width / 2)) < 2);
+      // Fitted with 9% of the view free on each side of the tighter axis.
+      const fill = Math.max(hull.width / pane2.width, hull.height / pane2.height);
+      assert.ok(fill > 0.8 && fill < 0.83, `the region fills ${fill} of the view`);
       assert.deepEqual(unexpected(problems), []);
     } finally {
       await context.close();
