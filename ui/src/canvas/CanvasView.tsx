@@ -307,6 +307,9 @@ export function CanvasView({ project }: { project: Project }) {
   }, [screens, layout, selectedScreen]);
 
   const tool = options.tool;
+  // Zoomed in, only the few cards inside the view are drawn. Far out nearly every card is in
+  // view, and mounting the ones that cross the edge on every pan costs more than keeping all.
+  const onlyVisible = band === 'Screens' || band === 'Detail';
   return (
     <div className="canvas-frame">
       {/* The canvas root carries the band and the canvas variables; the overlays stand
@@ -343,7 +346,7 @@ export function CanvasView({ project }: { project: Project }) {
           zoomOnDoubleClick={false}
           deleteKeyCode={null}
           elevateNodesOnSelect={false}
-          onlyRenderVisibleElements
+          onlyRenderVisibleElements={onlyVisible}
           proOptions={PRO_OPTIONS}
         />
       </div>

@@ -8,10 +8,12 @@ import {
 import { MessageSquare } from 'lucide-react';
 import { memo } from 'react';
 import { CaptureImage } from '../images';
+import { NEAR_VIEW_MARGIN } from '../images/visibility';
 import { titleCase } from '../workspace/labels';
 import type { CardData } from './cards';
 import type { ScreenNode } from './nodes';
-import { bandOf, thumbnailWidth } from './zoom';
+import { CARD_HEIGHT, CARD_WIDTH } from './layout';
+import { bandOf, nearView, thumbnailWidth } from './zoom';
 
 const thumbnailFor = (state: ViewportStore) =>
   thumbnailWidth(state.transform[2], window.devicePixelRatio);
@@ -29,9 +31,22 @@ function statusText({ activeAgent, capture }: CardData): string {
  * the image is drawn: every element here is restyled on each zoom step, so the lines exist only
  * in the bands that show them.
  */
-function ScreenCardView({ data }: NodeProps<ScreenNode>) {
+function ScreenCardView({
+  data,
+  positionAbsoluteX: x,
+  positionAbsoluteY: y,
+}: NodeProps<ScreenNode>) {
   const width = useViewportStore(thumbnailFor);
   const band = useViewportStore(bandFor);
+  // The card knows its place, so its image need not watch the page for visibility.
+  const near = useViewportStore((state) =>
+    nearView(
+      { x, y, width: CARD_WIDTH, height: CARD_HEIGHT },
+      state.transform,
+      state,
+      NEAR_VIEW_MARGIN,
+    ),
+  );
   const labelled = band === 'Screens' || band === 'Detail';
   const title = data.firstCard ? data.displayTitle : data.stateName;
   const stateCount = data.screen.states.length;
@@ -55,6 +70,7 @@ function ScreenCardView({ data }: NodeProps<ScreenNode>) {
           width={width}
           alt={`${data.displayTitle}, ${data.stateName}`}
           className="screen-card-image"
+          nearView={near}
         />
         {band === 'Detail' && data.commentCount > 0 && (
           <span className="screen-card-bubble" title={`${data.commentCount} Open Comments`}>
@@ -87,5 +103,11 @@ function ScreenCardView({ data }: NodeProps<ScreenNode>) {
   );
 }
 
-/** Redraws only when the card's data changes, not when the canvas moves it. */
-export const ScreenCard = memo(ScreenCardView, (before, after) => before.data === after.data);
+/** Redraws when the card's data or place changes, not when the viewport moves. */
+export const ScreenCard = memo(
+  ScreenCardView,
+  (before, after) =>
+    before.data === after.data &&
+    before.positionAbsoluteX === after.positionAbsoluteX &&
+    before.positionAbsoluteY === after.positionAbsoluteY,
+);

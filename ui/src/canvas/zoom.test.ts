@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { latticeOpacity, LATTICES } from './grid';
 import {
   bandOf,
+  nearView,
   rangeFromZoom,
   regionTitleSize,
   stepIn,
@@ -80,5 +81,20 @@ describe('world grid', () => {
     [0.015, [0, 0, 0.046, 1]],
   ])('fades the lattices at zoom %f to %o', (zoom, expected) => {
     expect(opacities(zoom)).toEqual(expected);
+  });
+});
+
+describe('near view', () => {
+  const card = { x: 1_000, y: 0, width: 236, height: 511 };
+  const view = { width: 800, height: 600 };
+  it.each([
+    [[0, 0, 1], false], // its left edge 200 pixels right of the view
+    [[-119, 0, 1], false], // 81 pixels right of it
+    [[-121, 0, 1], true], // 79 pixels right of it
+    [[0, 0, 0.5], true], // drawn from 500 to 618
+    [[-500, -592, 1], false], // its bottom edge 81 pixels above the view
+    [[-500, -590, 1], true], // 79 pixels above it
+  ] as const)('at transform %o is %s', (transform, expected) => {
+    expect(nearView(card, transform, view, 80)).toBe(expected);
   });
 });

@@ -64,3 +64,23 @@ export function thumbnailWidth(zoom: number, pixelRatio: number): 56 | 300 | 600
 export function regionTitleSize(zoom: number): number {
   return Math.min(72, Math.max(15, 250 * zoom)) / zoom;
 }
+
+/**
+ * Whether a world rectangle lies within `margin` screen pixels of a view of the given size under
+ * the viewport transform.
+ */
+export function nearView(
+  rect: { x: number; y: number; width: number; height: number },
+  [tx, ty, zoom]: readonly [number, number, number],
+  view: { width: number; height: number },
+  margin: number,
+): boolean {
+  const left = rect.x * zoom + tx;
+  const top = rect.y * zoom + ty;
+  return (
+    left + rect.width * zoom >= -margin &&
+    left <= view.width + margin &&
+    top + rect.height * zoom >= -margin &&
+    top <= view.height + margin
+  );
+}

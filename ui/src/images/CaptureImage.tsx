@@ -15,6 +15,11 @@ export interface CaptureImageProps {
   className?: string;
   /** Offers "Retry" after a failure. */
   retryable?: boolean;
+  /**
+   * Whether the view lies within 80 pixels of the visible area, when the host knows it better
+   * than an observer would (a canvas card knows its place and the viewport); observed otherwise.
+   */
+  nearView?: boolean;
 }
 
 /**
@@ -30,9 +35,11 @@ export const CaptureImage = memo(function CaptureImage({
   alt = 'Screen Capture',
   className = '',
   retryable = true,
+  nearView,
 }: CaptureImageProps) {
   const root = useRef<HTMLDivElement>(null);
-  const visible = useNearViewport(root);
+  const observed = useNearViewport(root, nearView === undefined);
+  const visible = nearView ?? observed;
   const [attempt, setAttempt] = useState(0);
   const { key, identity } = imageKey(captureId, { difference, thumbnail, width });
   const { url, error } = useCaptureImage(key, identity, visible, attempt);

@@ -3,14 +3,14 @@ import { createImageSlot, type SlotSnapshot } from './image-slot';
 import { imageCache } from './shared-cache';
 import { watchVisibility } from './visibility';
 
-/** Whether the element lies within 80 pixels of the visible area. */
-export function useNearViewport(ref: RefObject<Element | null>): boolean {
+/** Whether the element lies within 80 pixels of the visible area (watched while `enabled`). */
+export function useNearViewport(ref: RefObject<Element | null>, enabled = true): boolean {
   const [visible, setVisible] = useState(false);
   useEffect(() => {
     const element = ref.current;
-    if (!element) return;
+    if (!element || !enabled) return;
     return watchVisibility(element, setVisible);
-  }, [ref]);
+  }, [ref, enabled]);
   return visible;
 }
 

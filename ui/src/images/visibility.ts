@@ -2,7 +2,8 @@
  * One intersection observer for every capture image view: hundreds of cards share it instead of
  * each keeping its own. The margin lets images start loading just before they scroll in.
  */
-const MARGIN = '80px';
+export const NEAR_VIEW_MARGIN = 80;
+const MARGIN = `${NEAR_VIEW_MARGIN}px`;
 
 type Listener = (visible: boolean) => void;
 
