@@ -1,6 +1,7 @@
 import {
   ReactFlow,
   useReactFlow,
+  useReactFlowStoreApi,
   useViewportStore,
   type NodeMouseHandler,
   type OnMoveEnd,
@@ -25,6 +26,8 @@ import { shellStore } from '../shell/store';
 import { storeAction, workspaceStore } from '../workspace';
 import type { Project } from '../workspace/records';
 import { canvasKeyAction, keyBelongsElsewhere } from './canvas-keys';
+import { createCardViewHub } from './card-view';
+import { CardViewContext } from './card-view-context';
 import { createCanvasLists } from './canvas-store';
 import { arrowTarget, selectionNodeId } from './cards';
 import { CanvasOverlays } from './CanvasOverlays';
@@ -79,6 +82,11 @@ export function CanvasView({ project }: { project: Project }) {
   const { screens, layout } = model;
   const band = useViewportStore(bandSelector);
   const root = useRef<HTMLDivElement>(null);
+  const { viewportStore } = useReactFlowStoreApi();
+  const [cardView] = useState(() =>
+    createCardViewHub(viewportStore, () => window.devicePixelRatio),
+  );
+  useEffect(() => cardView.start(), [cardView]);
 
   const [lists] = useState(() => createCanvasLists(model.nodes));
   const nodes = useStore(lists, (state) => state.nodes);
@@ -307,64 +315,63 @@ export function CanvasView({ project }: { project: Project }) {
   }, [screens, layout, selectedScreen]);
 
   const tool = options.tool;
-  // Zoomed in, only the few cards inside the view are drawn. Far out nearly every card is in
-  // view, and mounting the ones that cross the edge on every pan costs more than keeping all.
-  const onlyVisible = band === 'Screens' || band === 'Detail';
   return (
-    <div className="canvas-frame">
-      {/* The canvas root carries the band and the canvas variables; the overlays stand
+    <CardViewContext value={cardView}>
+      <div className="canvas-frame">
+        {/* The canvas root carries the band and the canvas variables; the overlays stand
           outside it, so a zoom step restyles the map alone. */}
-      <div className="screen-canvas" data-band={band} data-tool={tool} ref={root}>
-        <WorldGrid root={root} />
-        <ReactFlow<CanvasNode, LinkEdge>
-          nodes={nodes}
-          edges={edges}
-          nodeTypes={NODE_TYPES}
-          onNodesChange={lists.getState().apply}
-          onNodeClick={onNodeClick}
-          onNodeDoubleClick={onNodeDoubleClick}
-          onEdgeClick={onEdgeClick}
-          onNodeDragStop={onNodeDragStop}
-          onMoveStart={onMoveStart}
-          onMoveEnd={onMoveEnd}
-          onDoubleClick={onDoubleClick}
-          defaultViewport={initialViewport ?? undefined}
-          minZoom={MIN_ZOOM}
-          maxZoom={MAX_ZOOM}
-          nodesDraggable={tool === 'Select'}
-          nodesConnectable={false}
-          nodesFocusable={false}
-          edgesFocusable={false}
-          elementsSelectable
-          selectionOnDrag={tool === 'Select'}
-          panOnDrag={tool === 'Pan' ? ALL_BUTTONS : OTHER_BUTTONS}
-          panActivationKeyCode={PAN_KEY}
-          panOnScroll
-          zoomOnScroll={false}
-          zoomActivationKeyCode={ZOOM_KEYS}
-          zoomOnPinch
-          zoomOnDoubleClick={false}
-          deleteKeyCode={null}
-          elevateNodesOnSelect={false}
-          onlyRenderVisibleElements={onlyVisible}
-          proOptions={PRO_OPTIONS}
+        <div className="screen-canvas" data-band={band} data-tool={tool} ref={root}>
+          <WorldGrid root={root} />
+          <ReactFlow<CanvasNode, LinkEdge>
+            nodes={nodes}
+            edges={edges}
+            nodeTypes={NODE_TYPES}
+            onNodesChange={lists.getState().apply}
+            onNodeClick={onNodeClick}
+            onNodeDoubleClick={onNodeDoubleClick}
+            onEdgeClick={onEdgeClick}
+            onNodeDragStop={onNodeDragStop}
+            onMoveStart={onMoveStart}
+            onMoveEnd={onMoveEnd}
+            onDoubleClick={onDoubleClick}
+            defaultViewport={initialViewport ?? undefined}
+            minZoom={MIN_ZOOM}
+            maxZoom={MAX_ZOOM}
+            nodesDraggable={tool === 'Select'}
+            nodesConnectable={false}
+            nodesFocusable={false}
+            edgesFocusable={false}
+            elementsSelectable
+            selectionOnDrag={tool === 'Select'}
+            panOnDrag={tool === 'Pan' ? ALL_BUTTONS : OTHER_BUTTONS}
+            panActivationKeyCode={PAN_KEY}
+            panOnScroll
+            zoomOnScroll={false}
+            zoomActivationKeyCode={ZOOM_KEYS}
+            zoomOnPinch
+            zoomOnDoubleClick={false}
+            deleteKeyCode={null}
+            elevateNodesOnSelect={false}
+            onlyRenderVisibleElements
+            proOptions={PRO_OPTIONS}
+          />
+        </div>
+        <CanvasOverlays
+          band={band}
+          region={selectedRegion}
+          hasScreens={screens.length > 0}
+          matching={model.matching}
+          tool={tool}
+          showStates={options.states}
+          showLinks={options.links}
+          arranging={arranging}
+          onArrange={arrange}
+          onTool={setTool}
+          onToggleStates={toggleStates}
+          onToggleLinks={toggleLinks}
         />
+        <ZoomDock nodes={nodes} onZoom={zoomTo} onFitAll={fitAll} />
       </div>
-      <CanvasOverlays
-        band={band}
-        region={selectedRegion}
-        hasScreens={screens.length > 0}
-        matching={model.matching}
-        tool={tool}
-        showStates={options.states}
-        showLinks={options.links}
-        arranging={arranging}
-        onArrange={arrange}
-        onTool={setTool}
-        onToggleStates={toggleStates}
-        onToggleLinks={toggleLinks}
-      />
-      <ZoomDock nodes={nodes} onZoom={zoomTo} onFitAll={fitAll} />
-    </div>
+    </CardViewContext>
   );
 }

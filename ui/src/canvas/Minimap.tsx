@@ -23,14 +23,7 @@ const MinimapCard = memo(function MinimapCard({ node }: { node: CanvasNode }) {
     <g className={node.selected ? 'minimap-card minimap-card-selected' : 'minimap-card'}>
       <rect x={x} y={y} width={width} height={height} />
       {url && (
-        <image
-          href={url}
-          x={x}
-          y={y}
-          width={width}
-          height={height}
-          preserveAspectRatio="xMidYMin slice"
-        />
+        <image href={url} x={x} y={y} width={width} height={height} preserveAspectRatio="none" />
       )}
       {node.selected && (
         <rect

@@ -1,23 +1,11 @@
-import {
-  Handle,
-  Position,
-  useViewportStore,
-  type NodeProps,
-  type ViewportStore,
-} from '@xyflow/react';
+import { Handle, Position, type NodeProps } from '@xyflow/react';
 import { MessageSquare } from 'lucide-react';
 import { memo } from 'react';
 import { CaptureImage } from '../images';
-import { NEAR_VIEW_MARGIN } from '../images/visibility';
 import { titleCase } from '../workspace/labels';
 import type { CardData } from './cards';
 import type { ScreenNode } from './nodes';
-import { CARD_HEIGHT, CARD_WIDTH } from './layout';
-import { bandOf, nearView, thumbnailWidth } from './zoom';
-
-const thumbnailFor = (state: ViewportStore) =>
-  thumbnailWidth(state.transform[2], window.devicePixelRatio);
-const bandFor = (state: ViewportStore) => bandOf(state.transform[2]);
+import { useCardNearView, useCardView } from './card-view-context';
 
 function statusText({ activeAgent, capture }: CardData): string {
   if (activeAgent) return titleCase(activeAgent);
@@ -36,17 +24,10 @@ function ScreenCardView({
   positionAbsoluteX: x,
   positionAbsoluteY: y,
 }: NodeProps<ScreenNode>) {
-  const width = useViewportStore(thumbnailFor);
-  const band = useViewportStore(bandFor);
+  const width = useCardView((view) => view.thumbnail);
+  const band = useCardView((view) => view.band);
   // The card knows its place, so its image need not watch the page for visibility.
-  const near = useViewportStore((state) =>
-    nearView(
-      { x, y, width: CARD_WIDTH, height: CARD_HEIGHT },
-      state.transform,
-      state,
-      NEAR_VIEW_MARGIN,
-    ),
-  );
+  const near = useCardNearView(x, y);
   const labelled = band === 'Screens' || band === 'Detail';
   const title = data.firstCard ? data.displayTitle : data.stateName;
   const stateCount = data.screen.states.length;

@@ -88,20 +88,29 @@ export function createImageCache({
     entries.set(key, entry);
   }
 
+  // Running sums, so that evicting stays cheap with thousands of entries held.
+  let totalCost = 0;
+  let idleCount = 0;
+
+  function setHolders(entry: Entry, holders: number) {
+    if (entry.holders === 0) idleCount -= 1;
+    if (holders === 0) idleCount += 1;
+    entry.holders = holders;
+  }
+
+  function drop(key: string, entry: Entry) {
+    entries.delete(key);
+    if (entry.holders === 0) idleCount -= 1;
+    if (entry.image) totalCost -= entry.image.cost;
+  }
+
   function evict() {
-    let total = 0;
-    let idle = 0;
-    for (const entry of entries.values()) {
-      if (entry.image) total += entry.image.cost;
-      if (entry.holders === 0) idle += 1;
-    }
-    for (const [key, entry] of [...entries]) {
-      if (total <= limit && idle <= idleLimit) break;
+    if (totalCost <= limit && idleCount <= idleLimit) return;
+    for (const [key, entry] of entries) {
+      if (totalCost <= limit && idleCount <= idleLimit) break;
       if (entry.holders > 0 || !entry.image) continue;
       revoke(entry.image.url);
-      entries.delete(key);
-      total -= entry.image.cost;
-      idle -= 1;
+      drop(key, entry);
     }
   }
 
@@ -116,6 +125,7 @@ export function createImageCache({
             revoke(image.url);
           } else {
             entry.image = image;
+            totalCost += image.cost;
             entry.resolve(image.url);
             evict();
           }
@@ -123,7 +133,7 @@ export function createImageCache({
           pump();
         },
         (failure: unknown) => {
-          if (entries.get(key) === entry) entries.delete(key);
+          if (entries.get(key) === entry) drop(key, entry);
           entry.reject(failure);
           active -= 1;
           pump();
@@ -135,9 +145,9 @@ export function createImageCache({
   function release(key: string, completion: Promise<string>) {
     const entry = entries.get(key);
     if (!entry || entry.holders === 0 || entry.completion !== completion) return;
-    entry.holders -= 1;
+    setHolders(entry, entry.holders - 1);
     if (entry.holders === 0 && !entry.image) {
-      entries.delete(key);
+      drop(key, entry);
       const reason = new DOMException(NO_LONGER_VISIBLE, 'AbortError');
       entry.controller.abort(reason);
       entry.reject(reason);
@@ -148,7 +158,7 @@ export function createImageCache({
   function retain(key: string): Lease {
     let entry = entries.get(key);
     if (entry) {
-      entry.holders += 1;
+      setHolders(entry, entry.holders + 1);
       touch(key, entry);
     } else {
       entry = newEntry();

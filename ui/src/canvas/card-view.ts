@@ -1,0 +1,61 @@
+import type { ViewportStore } from '@xyflow/react';
+import { createStore, type StoreApi } from 'zustand/vanilla';
+import { NEAR_VIEW_MARGIN } from '../images/visibility';
+import { CARD_HEIGHT, CARD_WIDTH } from './layout';
+import { bandOf, nearView, thumbnailWidth, type Band } from './zoom';
+
+export interface CardView {
+  band: Band;
+  thumbnail: number;
+}
+
+/**
+ * What every card derives from the viewport, worked out once per viewport change for all of
+ * them: the zoom band and thumbnail width (which change rarely, so cards hear of them rarely)
+ * and whether each card lies near the view (reported only to the cards whose answer flipped).
+ * Hundreds of cards each subscribing to the viewport would cost more than the frame.
+ */
+export function createCardViewHub(viewport: StoreApi<ViewportStore>, pixelRatio: () => number) {
+  const viewOf = (state: ViewportStore): CardView => {
+    const zoom = state.transform[2];
+    return { band: bandOf(zoom), thumbnail: thumbnailWidth(zoom, pixelRatio()) };
+  };
+  const view = createStore<CardView>()(() => viewOf(viewport.getState()));
+  const watchers = new Set<{ x: number; y: number; near: boolean; notify(): void }>();
+
+  const isNear = (x: number, y: number, state = viewport.getState()) =>
+    nearView(
+      { x, y, width: CARD_WIDTH, height: CARD_HEIGHT },
+      state.transform,
+      state,
+      NEAR_VIEW_MARGIN,
+    );
+
+  function update(state: ViewportStore) {
+    const next = viewOf(state);
+    const current = view.getState();
+    if (next.band !== current.band || next.thumbnail !== current.thumbnail) view.setState(next);
+    for (const watcher of watchers) {
+      const near = isNear(watcher.x, watcher.y, state);
+      if (near === watcher.near) continue;
+      watcher.near = near;
+      watcher.notify();
+    }
+  }
+
+  return {
+    view,
+    /** Whether a card at this place lies within 80 pixels of the view. */
+    isNear: (x: number, y: number) => isNear(x, y),
+    /** Calls `notify` whenever the answer for a card at this place flips. */
+    watch(x: number, y: number, notify: () => void): () => void {
+      const watcher = { x, y, near: isNear(x, y), notify };
+      watchers.add(watcher);
+      return () => watchers.delete(watcher);
+    },
+    /** Follows the viewport until the returned function is called. */
+    start: () => viewport.subscribe(update),
+  };
+}
+
+export type CardViewHub = ReturnType<typeof createCardViewHub>;
