@@ -4,6 +4,8 @@ import path from 'node:path';
 import os from 'node:os';
 import { startEngine } from './src/engine.mjs';
 
+// Read before anything slow: a starter that dies during start-up must still be noticed.
+const startingParent = process.ppid;
 const log = (message) => console.log(`${new Date().toISOString()} ${message}`);
 
 function dataDirectory() {
@@ -47,7 +49,6 @@ try {
 }
 
 // The starter going away (a changed parent id) means nobody will stop us.
-const startingParent = process.ppid;
 setInterval(() => {
   if (process.ppid !== startingParent) stop('parent process ended');
 }, 1000).unref();

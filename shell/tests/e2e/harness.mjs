@@ -51,7 +51,8 @@ export function makeSandbox() {
       const file = join(env.ORVEL_DATA_DIR, 'connection.json');
       return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null;
     },
-    cleanup: () => rmSync(root, { recursive: true, force: true }),
+    // WebKit's helper processes may still be flushing storage just after the app ends.
+    cleanup: () => rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
   };
 }
 
