@@ -55,6 +55,15 @@ const VIEWS = [
   },
 ];
 
+// Writes one screenshot and says where, with any problems the page reported.
+async function save(page, name, problems) {
+  const file = join(OUT, `${name}.png`);
+  await page.screenshot({ path: file });
+  console.log(
+    file + (problems.length ? `  (page problems: ${problems.join("; ")})` : ""),
+  );
+}
+
 async function shoot(stack, view, theme) {
   const { context, page, problems } = await openInterface(stack, {
     width: view.width ?? 1440,
@@ -67,12 +76,7 @@ async function shoot(stack, view, theme) {
       await page.getByRole("button", { name: view.press, exact: true }).click();
     await page.evaluate(() => document.fonts.ready);
     await page.waitForTimeout(250);
-    const file = join(OUT, `${view.name}-${theme}.png`);
-    await page.screenshot({ path: file });
-    console.log(
-      file +
-        (problems.length ? `  (page problems: ${problems.join("; ")})` : ""),
-    );
+    await save(page, `${view.name}-${theme}`, problems);
   } finally {
     await context.close();
   }
@@ -148,12 +152,7 @@ async function shootCanvas(stack, view, theme) {
     await page.evaluate(() => document.fonts.ready);
     // Animated moves, then the thumbnails for the new zoom.
     await page.waitForTimeout(1500);
-    const file = join(OUT, `${view.name}-${theme}.png`);
-    await page.screenshot({ path: file });
-    console.log(
-      file +
-        (problems.length ? `  (page problems: ${problems.join("; ")})` : ""),
-    );
+    await save(page, `${view.name}-${theme}`, problems);
   } finally {
     await context.close();
   }
