@@ -25,7 +25,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  sandbox?.cleanup();
+  await sandbox?.cleanup();
 });
 
 const look = `done({

@@ -1,6 +1,15 @@
 // Runs the real bundle under the current display, driven through WebKitWebDriver.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -51,9 +60,37 @@ export function makeSandbox() {
       const file = join(env.ORVEL_DATA_DIR, 'connection.json');
       return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null;
     },
-    // WebKit's helper processes may still be flushing storage just after the app ends.
-    cleanup: () => rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+    // WebKit's helper processes outlive the app for a moment and keep writing storage into the
+    // sandbox, so removal waits until every process started inside it has gone.
+    cleanup: async () => {
+      await waitFor(() => processesWithEnv('ORVEL_DATA_DIR', env.ORVEL_DATA_DIR).length === 0, {
+        timeout: 15000,
+        what: 'the sandbox processes to exit',
+      }).catch(() => {
+        for (const pid of processesWithEnv('ORVEL_DATA_DIR', env.ORVEL_DATA_DIR)) {
+          try {
+            process.kill(pid, 'SIGKILL');
+          } catch {}
+        }
+      });
+      rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    },
   };
+}
+
+// Live processes whose environment holds name=value (children inherit it, so this finds every
+// process a sandboxed app started, whatever its parent became).
+function processesWithEnv(name, value) {
+  const wanted = `${name}=${value}`;
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const vars = readFileSync(`/proc/${entry}/environ`, 'latin1').split('\0');
+      if (vars.includes(wanted)) found.push(Number(entry));
+    } catch {}
+  }
+  return found;
 }
 
 export function processAlive(pid) {

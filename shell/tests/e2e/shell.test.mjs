@@ -19,7 +19,7 @@ test('the window serves the embedded interface and answers the shell commands', 
   const app = await startSession(sandbox);
   t.after(async () => {
     await app.stop();
-    sandbox.cleanup();
+    await sandbox.cleanup();
   });
   const page = await waitFor(
     async () => {
@@ -98,7 +98,7 @@ test('closing the window stops the engine and exits 0; a second launch defers to
   const app = await startSession(sandbox);
   t.after(async () => {
     await app.stop();
-    sandbox.cleanup();
+    await sandbox.cleanup();
   });
   const record = await waitFor(() => sandbox.connection(), { what: 'the engine' });
   assert.ok(processAlive(record.pid));
@@ -157,7 +157,7 @@ test('native dialogs answer the chosen path, or null when cancelled', async (t) 
   const app = await startSession(sandbox);
   t.after(async () => {
     await app.stop();
-    sandbox.cleanup();
+    await sandbox.cleanup();
   });
   await waitFor(() => sandbox.connection(), { what: 'the engine' });
   const file = join(sandbox.root, 'project.dadero');
