@@ -1,6 +1,6 @@
-import { createContext, useCallback, useContext, useSyncExternalStore } from 'react';
+import { createContext, useCallback, useContext, useRef, useSyncExternalStore } from 'react';
 import { useStore } from 'zustand';
-import type { CardView, CardViewHub } from './card-view';
+import type { CardView, CardViewHub, NearWatcher } from './card-view';
 
 export const CardViewContext = createContext<CardViewHub | null>(null);
 
@@ -17,6 +17,19 @@ export function useCardView<T>(select: (view: CardView) => T): T {
 /** Whether the card at this place lies within 80 pixels of the view. */
 export function useCardNearView(x: number, y: number): boolean {
   const hub = useHub();
-  const subscribe = useCallback((notify: () => void) => hub.watch(x, y, notify), [hub, x, y]);
-  return useSyncExternalStore(subscribe, () => hub.isNear(x, y));
+  const watcher = useRef<NearWatcher | null>(null);
+  const subscribe = useCallback(
+    (notify: () => void) => {
+      const current = hub.watch(x, y, notify);
+      watcher.current = current;
+      return () => {
+        current.stop();
+        if (watcher.current === current) watcher.current = null;
+      };
+    },
+    [hub, x, y],
+  );
+  // The reported answer, not the live one: a card redrawn for another reason between two
+  // reports must not swap its image early.
+  return useSyncExternalStore(subscribe, () => watcher.current?.near ?? hub.isNear(x, y));
 }

@@ -9,19 +9,39 @@ export interface CardView {
   thumbnail: number;
 }
 
+export interface NearWatcher {
+  /** The answer last reported to the card. */
+  readonly near: boolean;
+  stop(): void;
+}
+
+/**
+ * While the view moves, cards learn that they came near or went away at most this often. Each
+ * report swaps images in and out of the map, which makes the browser rebuild the map's layers;
+ * far out a pan crosses cards every frame, so reports batched a few frames apart keep panning
+ * smooth at the price of a card's image arriving or leaving a few frames late.
+ */
+export const NEAR_REPORT_MS = 100;
+
 /**
  * What every card derives from the viewport, worked out once per viewport change for all of
  * them: the zoom band and thumbnail width (which change rarely, so cards hear of them rarely)
  * and whether each card lies near the view (reported only to the cards whose answer flipped).
  * Hundreds of cards each subscribing to the viewport would cost more than the frame.
  */
-export function createCardViewHub(viewport: StoreApi<ViewportStore>, pixelRatio: () => number) {
+export function createCardViewHub(
+  viewport: StoreApi<ViewportStore>,
+  pixelRatio: () => number,
+  now: () => number = () => performance.now(),
+) {
   const viewOf = (state: ViewportStore): CardView => {
     const zoom = state.transform[2];
     return { band: bandOf(zoom), thumbnail: thumbnailWidth(zoom, pixelRatio()) };
   };
   const view = createStore<CardView>()(() => viewOf(viewport.getState()));
   const watchers = new Set<{ x: number; y: number; near: boolean; notify(): void }>();
+  let lastReport = Number.NEGATIVE_INFINITY;
+  let trailing: ReturnType<typeof setTimeout> | undefined;
 
   const isNear = (x: number, y: number, state = viewport.getState()) =>
     nearView(
@@ -31,10 +51,11 @@ export function createCardViewHub(viewport: StoreApi<ViewportStore>, pixelRatio:
       NEAR_VIEW_MARGIN,
     );
 
-  function update(state: ViewportStore) {
-    const next = viewOf(state);
-    const current = view.getState();
-    if (next.band !== current.band || next.thumbnail !== current.thumbnail) view.setState(next);
+  function report() {
+    clearTimeout(trailing);
+    trailing = undefined;
+    lastReport = now();
+    const state = viewport.getState();
     for (const watcher of watchers) {
       const near = isNear(watcher.x, watcher.y, state);
       if (near === watcher.near) continue;
@@ -43,18 +64,38 @@ export function createCardViewHub(viewport: StoreApi<ViewportStore>, pixelRatio:
     }
   }
 
+  function update(state: ViewportStore) {
+    const next = viewOf(state);
+    const current = view.getState();
+    if (next.band !== current.band || next.thumbnail !== current.thumbnail) view.setState(next);
+    const wait = lastReport + NEAR_REPORT_MS - now();
+    if (wait <= 0) report();
+    else trailing ??= setTimeout(report, wait);
+  }
+
   return {
     view,
-    /** Whether a card at this place lies within 80 pixels of the view. */
+    /** Whether a card at this place lies within 80 pixels of the view right now. */
     isNear: (x: number, y: number) => isNear(x, y),
-    /** Calls `notify` whenever the answer for a card at this place flips. */
-    watch(x: number, y: number, notify: () => void): () => void {
+    /** Calls `notify` whenever the reported answer for a card at this place flips. */
+    watch(x: number, y: number, notify: () => void): NearWatcher {
       const watcher = { x, y, near: isNear(x, y), notify };
       watchers.add(watcher);
-      return () => watchers.delete(watcher);
+      return {
+        get near() {
+          return watcher.near;
+        },
+        stop: () => watchers.delete(watcher),
+      };
     },
     /** Follows the viewport until the returned function is called. */
-    start: () => viewport.subscribe(update),
+    start() {
+      const unsubscribe = viewport.subscribe(update);
+      return () => {
+        unsubscribe();
+        clearTimeout(trailing);
+      };
+    },
   };
 }
 
