@@ -33,6 +33,7 @@ import { arrowTarget, selectionNodeId } from './cards';
 import { CanvasOverlays } from './CanvasOverlays';
 import { computeArrangement, slotKey } from './layout';
 import { buildLinks } from './links';
+import { LinkPath } from './LinkPath';
 import {
   createViewportSaver,
   readMapOptions,
@@ -55,6 +56,7 @@ const storage = browserStorage();
 
 /** Registered once: a new object here would make the canvas component remount every node. */
 const NODE_TYPES = { screen: ScreenCard, region: RegionHull };
+const EDGE_TYPES = { link: LinkPath };
 const PRO_OPTIONS = { hideAttribution: true };
 const ALL_BUTTONS = [0, 1, 2];
 const OTHER_BUTTONS = [1, 2];
@@ -326,6 +328,7 @@ export function CanvasView({ project }: { project: Project }) {
             nodes={nodes}
             edges={edges}
             nodeTypes={NODE_TYPES}
+            edgeTypes={EDGE_TYPES}
             onNodesChange={lists.getState().apply}
             onNodeClick={onNodeClick}
             onNodeDoubleClick={onNodeDoubleClick}

@@ -129,7 +129,7 @@ export function linkEdge(link: Link): LinkEdge {
     id: link.id,
     source: link.source,
     target: link.target,
-    type: 'default',
+    type: 'link',
     style: link.style,
     focusable: false,
     data: { from: link.from },

@@ -1,0 +1,42 @@
+/*
+ * Where a connection meets its two nodes, from each node's place and its declared connection
+ * points. The canvas component re-measures the points from the page whenever a card appears,
+ * and the measurement differs from the declaration in the last digits; a path drawn from it
+ * would change a little each time, and every change repaints every tile that the path crosses.
+ */
+import type { NodeHandle, XYPosition } from '@xyflow/react';
+
+export interface PlacedNode {
+  handles?: NodeHandle[];
+  internals: { positionAbsolute: XYPosition };
+}
+
+export interface LinkEnds {
+  sourceX: number;
+  sourceY: number;
+  targetX: number;
+  targetY: number;
+}
+
+/** The outgoing point on a node's right side, or the incoming one on its left. */
+function handlePoint(node: PlacedNode, type: 'source' | 'target'): XYPosition | null {
+  const handle = node.handles?.find((candidate) => candidate.type === type);
+  if (!handle) return null;
+  const { x, y } = node.internals.positionAbsolute;
+  const width = handle.width ?? 1;
+  const height = handle.height ?? 1;
+  return {
+    x: x + handle.x + (type === 'source' ? width : 0),
+    y: y + handle.y + height / 2,
+  };
+}
+
+export function linkEnds(
+  source: PlacedNode | undefined,
+  target: PlacedNode | undefined,
+): LinkEnds | null {
+  const from = source && handlePoint(source, 'source');
+  const to = target && handlePoint(target, 'target');
+  if (!from || !to) return null;
+  return { sourceX: from.x, sourceY: from.y, targetX: to.x, targetY: to.y };
+}
