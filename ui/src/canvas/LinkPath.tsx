@@ -10,10 +10,6 @@ import type { LinkEdge } from './nodes';
 function LinkPathView({
   source,
   target,
-  sourceX,
-  sourceY,
-  targetX,
-  targetY,
   style,
   label,
   labelStyle,
@@ -23,12 +19,8 @@ function LinkPathView({
   labelBgBorderRadius,
   interactionWidth,
 }: EdgeProps<LinkEdge>) {
-  const ends = linkEnds(useInternalNode(source), useInternalNode(target)) ?? {
-    sourceX,
-    sourceY,
-    targetX,
-    targetY,
-  };
+  const ends = linkEnds(useInternalNode(source), useInternalNode(target));
+  if (!ends) return null;
   const [path, labelX, labelY] = getBezierPath({
     ...ends,
     sourcePosition: Position.Right,
