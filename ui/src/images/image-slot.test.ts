@@ -96,4 +96,25 @@ describe('capture image slot', () => {
     await finish('c1/image');
     expect(slot.getSnapshot().url).toBe('blob:c1/image');
   });
+
+  it('starts on an image the cache already has, in its first frame and without a redraw', async () => {
+    const { cache, slot, finish } = setup();
+    slot.update('c1/image', 'c1/image', true);
+    await finish('c1/image');
+
+    const hidden = createImageSlot(cache, { key: 'c1/image', visible: false });
+    expect(hidden.getSnapshot().url).toBeNull();
+    const coming = createImageSlot(cache, { key: 'c1/image', visible: true });
+    expect(coming.getSnapshot().url).toBe('blob:c1/image');
+    let redraws = 0;
+    coming.subscribe(() => (redraws += 1));
+    coming.update('c1/image', 'c1/image', true);
+    expect(redraws).toBe(0);
+
+    // It holds its own lease: the first view letting go leaves the image with the second.
+    slot.dispose();
+    coming.update('c1/image', 'c1/image', false);
+    expect(coming.getSnapshot().url).toBeNull();
+    expect(cache.retain('c1/image').url).toBe('blob:c1/image');
+  });
 });

@@ -23,11 +23,19 @@ export interface ImageSlot {
 
 const EMPTY: SlotSnapshot = { url: null, error: null };
 
-/** The lease bookkeeping of one capture image view, free of React. */
-export function createImageSlot(cache: ImageCache): ImageSlot {
+/**
+ * The lease bookkeeping of one capture image view, free of React. A view that starts with
+ * `first` shows that image at once when the cache already has it, so a card coming into view
+ * draws its image in its first frame rather than a placeholder for one frame.
+ */
+export function createImageSlot(
+  cache: ImageCache,
+  first?: { key: string | null; visible: boolean },
+): ImageSlot {
   let held: { lease: Lease; identity: string | null } | null = null;
   let pass: { lease: Lease } | null = null;
-  let snapshot = EMPTY;
+  const ready = first?.visible && first.key !== null ? cache.peek(first.key) : null;
+  let snapshot: SlotSnapshot = ready === null ? EMPTY : { url: ready, error: null };
   const listeners = new Set<() => void>();
 
   function show(url: string | null, error: string | null) {
@@ -46,22 +54,33 @@ export function createImageSlot(cache: ImageCache): ImageSlot {
     held = null;
   }
 
+  function adopt(lease: Lease, identity: string | null, url: string, error: string | null) {
+    const previous = held;
+    held = { lease, identity };
+    show(url, error);
+    previous?.lease.release();
+  }
+
   return {
     update(key, identity, visible) {
       endPass();
       if (held && (held.identity !== identity || !visible)) dropHeld();
-      show(held ? snapshot.url : null, null);
-      if (key === null || !visible) return;
+      if (key === null || !visible) {
+        show(held ? snapshot.url : null, null);
+        return;
+      }
 
-      const current = { lease: cache.retain(key) };
+      const lease = cache.retain(key);
+      if (lease.url !== null) {
+        adopt(lease, identity, lease.url, null);
+        return;
+      }
+      show(held ? snapshot.url : null, null);
+      const current = { lease };
       pass = current;
-      current.lease.completion.then(
+      lease.completion.then(
         (url) => {
-          if (pass !== current) return;
-          const previous = held;
-          held = { lease: current.lease, identity };
-          show(url, snapshot.error);
-          previous?.lease.release();
+          if (pass === current) adopt(lease, identity, url, snapshot.error);
         },
         (failure: unknown) => {
           if (pass === current) show(snapshot.url, errorMessage(failure));

@@ -1,4 +1,4 @@
-import { useEffect, useState, useSyncExternalStore, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useState, useSyncExternalStore, type RefObject } from 'react';
 import { createImageSlot, type SlotSnapshot } from './image-slot';
 import { imageCache } from './shared-cache';
 import { watchVisibility } from './visibility';
@@ -24,9 +24,10 @@ export function useCaptureImage(
   visible: boolean,
   attempt = 0,
 ): SlotSnapshot {
-  const [slot] = useState(() => createImageSlot(imageCache));
+  const [slot] = useState(() => createImageSlot(imageCache, { key, visible }));
   const snapshot = useSyncExternalStore(slot.subscribe, slot.getSnapshot);
-  useEffect(() => {
+  // Before paint, so that an image the cache already holds never flashes its placeholder.
+  useLayoutEffect(() => {
     slot.update(key, identity, visible);
   }, [slot, key, identity, visible, attempt]);
   useEffect(() => () => slot.dispose(), [slot]);
