@@ -110,6 +110,33 @@ describe('screen canvas in Chromium against the real engine', () => {
       assert.equal(await readout(page).textContent(), `${Math.round(zoom * 1000) / 10}%`);
       assert.equal(await page.locator('.canvas-breadcrumb').textContent(), 'Region');
       assert.ok((await page.locator('.react-flow__edge').count()) > 0);
+      // Every connection leaves a node's right side at its declared point: 234 units down on a
+      // card, halfway down on a region.
+      const starts = await page.evaluate(() => {
+        const places = [...document.querySelectorAll('.react-flow__node')].map((node) => {
+          const [x, y] = /translate\(([-\d.]+)px, ?([-\d.]+)px\)/
+            .exec(node.style.transform)
+            .slice(1);
+          return {
+            x: Number(x) + node.offsetWidth,
+            y: Number(y),
+            card: node.matches('.react-flow__node-screen'),
+            height: node.offsetHeight,
+          };
+        });
+        return [...document.querySelectorAll('.react-flow__edge-path')].map((path) => {
+          const [x, y] = /^M\s*([-\d.]+)[ ,]([-\d.]+)/
+            .exec(path.getAttribute('d'))
+            .slice(1)
+            .map(Number);
+          return places.some(
+            (place) =>
+              Math.abs(place.x - x) <= 0.5 &&
+              Math.abs(place.y + (place.card ? 234 : place.height / 2) - y) < 0.01,
+          );
+        });
+      });
+      assert.ok(starts.length > 0 && starts.every(Boolean), JSON.stringify(starts));
       assert.deepEqual(unexpected(problems), []);
     } finally {
       await context.close();

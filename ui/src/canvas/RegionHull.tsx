@@ -1,7 +1,8 @@
-import { Handle, Position, type NodeProps } from '@xyflow/react';
+import type { NodeProps } from '@xyflow/react';
 import { memo, useEffect, useLayoutEffect, useRef } from 'react';
 import type { RegionNode } from './nodes';
 import { fitTitleSize } from './title-fit';
+import { ConnectionPoints } from './ConnectionPoints';
 
 /** Titles stand 80 units in from either side of the hull. */
 const TITLE_INSET = 160;
@@ -71,18 +72,7 @@ function RegionHullView({ data, width }: NodeProps<RegionNode>) {
       <div ref={title} className="region-title">
         {data.name}
       </div>
-      <Handle
-        type="target"
-        position={Position.Left}
-        isConnectable={false}
-        className="region-handle"
-      />
-      <Handle
-        type="source"
-        position={Position.Right}
-        isConnectable={false}
-        className="region-handle"
-      />
+      <ConnectionPoints />
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { Handle, Position, type NodeProps } from '@xyflow/react';
+import type { NodeProps } from '@xyflow/react';
 import { MessageSquare } from 'lucide-react';
 import { memo } from 'react';
 import { CaptureImage } from '../images';
@@ -6,6 +6,7 @@ import { titleCase } from '../workspace/labels';
 import type { CardData } from './cards';
 import type { ScreenNode } from './nodes';
 import { useCardNearView, useCardView } from './card-view-context';
+import { ConnectionPoints } from './ConnectionPoints';
 
 function statusText({ activeAgent, capture }: CardData): string {
   if (activeAgent) return titleCase(activeAgent);
@@ -68,18 +69,7 @@ function ScreenCardView({
           <span>{stateCount} States</span>
         </div>
       )}
-      <Handle
-        type="target"
-        position={Position.Left}
-        isConnectable={false}
-        className="card-handle"
-      />
-      <Handle
-        type="source"
-        position={Position.Right}
-        isConnectable={false}
-        className="card-handle"
-      />
+      <ConnectionPoints />
     </div>
   );
 }

@@ -1,8 +1,7 @@
 /*
  * Where a connection meets its two nodes, from each node's place and its declared connection
- * points. The canvas component re-measures the points from the page whenever a card appears,
- * and the measurement differs from the declaration in the last digits; a path drawn from it
- * would change a little each time, and every change repaints every tile that the path crosses.
+ * points. Points measured from the page differ from the declaration in the last digits, and a
+ * path that changes a little each time repaints every tile that it crosses.
  */
 import type { NodeHandle, XYPosition } from '@xyflow/react';
 
