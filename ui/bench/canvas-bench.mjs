@@ -27,6 +27,11 @@ const CAPTURE = join(REPO, 'shell', 'resources', 'engine', 'bench', 'generated-c
 const VIEW = { width: 1440, height: 900 };
 const IMAGES_WAIT_MS = 120_000;
 
+// The thumbnail widths the sweep asks for at a device pixel ratio of 1 (56 up to z ≈ 0.24, 300
+// beyond); the engine renders each once and keeps it.
+const SWEEP_WIDTHS = [56, 300];
+const RENDERS_AT_ONCE = 4;
+
 const { values } = parseArgs({ options: { cards: { type: 'string', default: '250,1000,2000' } } });
 const SIZES = values.cards.split(',').map(Number);
 
@@ -60,6 +65,32 @@ async function measure(page) {
   await page.waitForTimeout(500);
   const run = await page.evaluate(panAndZoomThroughBands);
   return summarise(run, await heapAfterCollection(page));
+}
+
+/**
+ * Has the engine render every thumbnail the sweep will ask for, as it would have for a project
+ * that has been open before: the figures then show the drawing, not the engine's one-time
+ * renders competing with the page for the same cores.
+ */
+async function renderThumbnails(engine, projectId) {
+  const workspace = await (
+    await engine.api(`/workspace?projectId=${encodeURIComponent(projectId)}`)
+  ).json();
+  const paths = workspace.captures.flatMap((capture) =>
+    SWEEP_WIDTHS.map((width) => `/captures/${capture.id}/thumbnail?width=${width}`),
+  );
+  const next = async () => {
+    for (let path = paths.pop(); path !== undefined; path = paths.pop()) {
+      for (;;) {
+        const response = await engine.api(path);
+        await response.arrayBuffer();
+        if (response.ok) break;
+        if (response.status !== 429) throw new Error(`${path}: ${response.status}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: RENDERS_AT_ONCE }, next));
 }
 
 async function runCanvas(browser, server, project, cards) {
@@ -167,6 +198,11 @@ async function main() {
       const started = Date.now();
       await captureProject(engine, project.id, 900_000);
       console.log(`\ncaptured ${cards} screens in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+      const rendering = Date.now();
+      await renderThumbnails(engine, project.id);
+      console.log(
+        `rendered their ${SWEEP_WIDTHS.join(' and ')} px thumbnails in ${((Date.now() - rendering) / 1000).toFixed(1)} s`,
+      );
       const ours = await runCanvas(browser, server, project, cards);
       const plain = await runPlain(browser, plainServer, cards);
       printSize(cards, ours, plain);
