@@ -17,15 +17,16 @@ export type ImageLoad = (key: string, signal: AbortSignal) => Promise<LoadedImag
 export interface Lease {
   /** Resolves with the object address once the image has loaded and decoded. */
   readonly completion: Promise<string>;
-  /** The object address at once when the image is already loaded, so a view can skip a frame. */
-  readonly url: string | null;
   /** Gives this holder's share back; a second call does nothing. */
   release(): void;
 }
 
 export interface ImageCache {
   retain(key: string): Lease;
-  /** The object address of a loaded image, without taking a lease or touching its recency. */
+  /**
+   * The object address of a loaded image, without taking a lease or touching its recency, so
+   * that a view can show a cached image in its first frame.
+   */
   peek(key: string): string | null;
   /** For diagnostics and tests: the keys held, least recently used first. */
   keys(): string[];
@@ -170,14 +171,10 @@ export function createImageCache({
       queue.push([key, entry]);
       pump();
     }
-    const held = entry;
     const { completion } = entry;
     let released = false;
     return {
       completion,
-      get url() {
-        return released ? null : (held.image?.url ?? null);
-      },
       release() {
         if (released) return;
         released = true;

@@ -115,6 +115,6 @@ describe('capture image slot', () => {
     slot.dispose();
     coming.update('c1/image', 'c1/image', false);
     expect(coming.getSnapshot().url).toBeNull();
-    expect(cache.retain('c1/image').url).toBe('blob:c1/image');
+    expect(cache.peek('c1/image')).toBe('blob:c1/image');
   });
 });

@@ -33,7 +33,7 @@ export function createImageSlot(
   first?: { key: string | null; visible: boolean },
 ): ImageSlot {
   let held: { lease: Lease; identity: string | null } | null = null;
-  let pass: { lease: Lease } | null = null;
+  let pass: Lease | null = null;
   const ready = first?.visible && first.key !== null ? cache.peek(first.key) : null;
   let snapshot: SlotSnapshot = ready === null ? EMPTY : { url: ready, error: null };
   const listeners = new Set<() => void>();
@@ -45,7 +45,7 @@ export function createImageSlot(
   }
 
   function endPass() {
-    if (pass && pass.lease !== held?.lease) pass.lease.release();
+    if (pass && pass !== held?.lease) pass.release();
     pass = null;
   }
 
@@ -71,19 +71,19 @@ export function createImageSlot(
       }
 
       const lease = cache.retain(key);
-      if (lease.url !== null) {
-        adopt(lease, identity, lease.url, null);
+      const ready = cache.peek(key);
+      if (ready !== null) {
+        adopt(lease, identity, ready, null);
         return;
       }
       show(held ? snapshot.url : null, null);
-      const current = { lease };
-      pass = current;
+      pass = lease;
       lease.completion.then(
         (url) => {
-          if (pass === current) adopt(lease, identity, url, snapshot.error);
+          if (pass === lease) adopt(lease, identity, url, snapshot.error);
         },
         (failure: unknown) => {
-          if (pass === current) show(snapshot.url, errorMessage(failure));
+          if (pass === lease) show(snapshot.url, errorMessage(failure));
         },
       );
     },
