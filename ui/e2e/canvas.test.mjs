@@ -264,6 +264,24 @@ describe('screen canvas in Chromium against the real engine', () => {
       // Fitted with 9% of the view free on each side of the tighter axis.
       const fill = Math.max(hull.width / pane2.width, hull.height / pane2.height);
       assert.ok(fill > 0.8 && fill < 0.83, `the region fills ${fill} of the view`);
+
+      // Far out, the selected card's outline and the hulls' borders keep their width on screen
+      // (2 and 1 pixels, in world units at 7%), and region titles their size.
+      await page.getByRole('button', { name: 'Zoom Presets' }).click();
+      await page.getByRole('button', { name: /^Orvel/ }).click();
+      await waitForZoom(page, 0.07);
+      const far = await page.evaluate(() => {
+        const style = (selector) => getComputedStyle(document.querySelector(selector));
+        return {
+          outline: parseFloat(style('.screen-card[data-selected] .screen-card-frame').outlineWidth),
+          border: parseFloat(style('.region-hull').borderTopWidth),
+          title: parseFloat(style('.region-title').fontSize),
+          fit: parseFloat(style('.region-title').getPropertyValue('--fit')),
+        };
+      });
+      assert.ok(Math.abs(far.outline - 2 / 0.07) <= 1, `outline ${far.outline}`);
+      assert.ok(Math.abs(far.border - 1 / 0.07) <= 1, `border ${far.border}`);
+      assert.equal(far.title, Math.min(250, far.fit));
       assert.deepEqual(unexpected(problems), []);
     } finally {
       await context.close();

@@ -1,6 +1,7 @@
 import type { NodeProps } from '@xyflow/react';
 import { memo, useEffect, useLayoutEffect, useRef } from 'react';
 import type { RegionNode } from './nodes';
+import { useCanvasVariables } from './canvas-variables';
 import { fitTitleSize } from './title-fit';
 import { ConnectionPoints } from './ConnectionPoints';
 
@@ -67,8 +68,10 @@ function useFittedTitle(name: string, width: number) {
 
 function RegionHullView({ data, width }: NodeProps<RegionNode>) {
   const title = useFittedTitle(data.name, Math.round((width ?? 0) - TITLE_INSET));
+  const hull = useRef<HTMLDivElement>(null);
+  useCanvasVariables(hull);
   return (
-    <div className="region-hull">
+    <div ref={hull} className="region-hull">
       <div ref={title} className="region-title">
         {data.name}
       </div>

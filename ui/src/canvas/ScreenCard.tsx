@@ -1,10 +1,11 @@
 import type { NodeProps } from '@xyflow/react';
 import { MessageSquare } from 'lucide-react';
-import { memo } from 'react';
+import { memo, useRef } from 'react';
 import { CaptureImage } from '../images';
 import { titleCase } from '../workspace/labels';
 import type { CardData } from './cards';
 import type { ScreenNode } from './nodes';
+import { useCanvasVariables } from './canvas-variables';
 import { useCardNearView, useCardView } from './card-view-context';
 import { ConnectionPoints } from './ConnectionPoints';
 
@@ -29,11 +30,14 @@ function ScreenCardView({
   const band = useCardView((view) => view.band);
   // The card knows its place, so its image need not watch the page for visibility.
   const near = useCardNearView(x, y);
+  const root = useRef<HTMLDivElement>(null);
+  useCanvasVariables(root, data.selected || data.changed);
   const labelled = band === 'Screens' || band === 'Detail';
   const title = data.firstCard ? data.displayTitle : data.stateName;
   const stateCount = data.screen.states.length;
   return (
     <div
+      ref={root}
       className="screen-card"
       data-selected={data.selected || undefined}
       data-changed={(data.changed && !data.selected) || undefined}

@@ -1,7 +1,7 @@
 import { useReactFlowStoreApi } from '@xyflow/react';
 import { useEffect, useRef, type RefObject } from 'react';
 import { drawGrid } from './grid';
-import { regionTitleSize } from './zoom';
+import { setCanvasVariables } from './canvas-variables';
 
 const MAX_PIXEL_RATIO = 2;
 
@@ -49,9 +49,7 @@ export function WorldGrid({ root }: { root: RefObject<HTMLDivElement | null> }) 
       // Every card reads these, so they change only when the zoom does, not while panning.
       if (zoom !== shownZoom) {
         shownZoom = zoom;
-        host.style.setProperty('--orvel-zoom', String(zoom));
-        host.style.setProperty('--orvel-inverse', String(1 / zoom));
-        host.style.setProperty('--region-size', `${regionTitleSize(zoom)}px`);
+        setCanvasVariables(host, zoom);
       }
     };
     const request = () => {

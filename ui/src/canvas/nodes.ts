@@ -64,7 +64,6 @@ export function screenNode(card: Card): ScreenNode {
     data: card.data,
     handles: CARD_HANDLES,
     selected: card.data.selected,
-    className: card.data.selected || card.data.changed ? 'card-marked' : undefined,
   };
 }
 
@@ -86,7 +85,6 @@ function sameNode(current: CanvasNode, fresh: CanvasNode): boolean {
     current.position.y === fresh.position.y &&
     current.width === fresh.width &&
     current.height === fresh.height &&
-    current.className === fresh.className &&
     Boolean(current.selected) === Boolean(fresh.selected) &&
     shallowEqual(current.data, fresh.data)
   );
