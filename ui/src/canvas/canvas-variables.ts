@@ -5,7 +5,7 @@ import { regionTitleSize } from './zoom';
 const NAMES = ['--orvel-zoom', '--orvel-inverse', '--region-size'] as const;
 
 /** The canvas variables at a zoom: the zoom, its inverse and the region title size. */
-export function canvasVariables(zoom: number): Record<(typeof NAMES)[number], string> {
+function canvasVariables(zoom: number): Record<(typeof NAMES)[number], string> {
   return {
     '--orvel-zoom': String(zoom),
     '--orvel-inverse': String(1 / zoom),
