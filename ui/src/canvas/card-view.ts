@@ -1,6 +1,7 @@
 import type { ViewportStore } from '@xyflow/react';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { NEAR_VIEW_MARGIN } from '../images/visibility';
+import { createThrottle } from '../lib/throttle';
 import { CARD_HEIGHT, CARD_WIDTH } from './layout';
 import { bandOf, nearView, thumbnailWidth, type Band } from './zoom';
 
@@ -40,8 +41,6 @@ export function createCardViewHub(
   };
   const view = createStore<CardView>()(() => viewOf(viewport.getState()));
   const watchers = new Set<{ x: number; y: number; near: boolean; notify(): void }>();
-  let lastReport = Number.NEGATIVE_INFINITY;
-  let trailing: ReturnType<typeof setTimeout> | undefined;
 
   const isNear = (x: number, y: number, state = viewport.getState()) =>
     nearView(
@@ -52,9 +51,6 @@ export function createCardViewHub(
     );
 
   function report() {
-    clearTimeout(trailing);
-    trailing = undefined;
-    lastReport = now();
     const state = viewport.getState();
     for (const watcher of watchers) {
       const near = isNear(watcher.x, watcher.y, state);
@@ -63,14 +59,13 @@ export function createCardViewHub(
       watcher.notify();
     }
   }
+  const reports = createThrottle(report, NEAR_REPORT_MS, now);
 
   function update(state: ViewportStore) {
     const next = viewOf(state);
     const current = view.getState();
     if (next.band !== current.band || next.thumbnail !== current.thumbnail) view.setState(next);
-    const wait = lastReport + NEAR_REPORT_MS - now();
-    if (wait <= 0) report();
-    else trailing ??= setTimeout(report, wait);
+    reports.request();
   }
 
   return {
@@ -93,7 +88,7 @@ export function createCardViewHub(
       const unsubscribe = viewport.subscribe(update);
       return () => {
         unsubscribe();
-        clearTimeout(trailing);
+        reports.cancel();
       };
     },
   };

@@ -97,14 +97,34 @@ describe('capture image slot', () => {
     expect(slot.getSnapshot().url).toBe('blob:c1/image');
   });
 
+  it('shows an arrival when it is delivered, if its pass is still current then', async () => {
+    const { cache, finish } = setup();
+    const outcomes: (() => void)[] = [];
+    const slot = createImageSlot(cache, { deliver: (outcome) => outcomes.push(outcome) });
+    slot.update('c1/image', 'c1/image', true);
+    await finish('c1/image');
+    expect(slot.getSnapshot().url).toBeNull();
+    outcomes.shift()!();
+    expect(slot.getSnapshot().url).toBe('blob:c1/image');
+
+    // Scrolled away between arrival and delivery: nothing shown, and the image stays in the
+    // cache for the next view that wants it.
+    slot.update('c2/image', 'c2/image', true);
+    await finish('c2/image');
+    slot.update('c2/image', 'c2/image', false);
+    outcomes.shift()!();
+    expect(slot.getSnapshot().url).toBeNull();
+    expect(cache.peek('c2/image')).toBe('blob:c2/image');
+  });
+
   it('starts on an image the cache already has, in its first frame and without a redraw', async () => {
     const { cache, slot, finish } = setup();
     slot.update('c1/image', 'c1/image', true);
     await finish('c1/image');
 
-    const hidden = createImageSlot(cache, { key: 'c1/image', visible: false });
+    const hidden = createImageSlot(cache, { first: { key: 'c1/image', visible: false } });
     expect(hidden.getSnapshot().url).toBeNull();
-    const coming = createImageSlot(cache, { key: 'c1/image', visible: true });
+    const coming = createImageSlot(cache, { first: { key: 'c1/image', visible: true } });
     expect(coming.getSnapshot().url).toBe('blob:c1/image');
     let redraws = 0;
     coming.subscribe(() => (redraws += 1));

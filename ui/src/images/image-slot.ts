@@ -23,14 +23,24 @@ export interface ImageSlot {
 
 const EMPTY: SlotSnapshot = { url: null, error: null };
 
-/**
- * The lease bookkeeping of one capture image view, free of React. A view that starts with
- * `first` shows that image at once when the cache already has it, so a card coming into view
- * draws its image in its first frame rather than a placeholder for one frame.
- */
+export interface ImageSlotOptions {
+  /**
+   * The image the view starts with: shown at once when the cache already has it, so a card
+   * coming into view draws its image in its first frame rather than a placeholder for one frame.
+   */
+  first?: { key: string | null; visible: boolean };
+  /**
+   * Runs what a load's outcome does to the view. Views share one delivery that batches
+   * outcomes, so that a hundred images arriving one after another redraw the page a few times
+   * rather than a hundred. Immediate by default.
+   */
+  deliver?: (outcome: () => void) => void;
+}
+
+/** The lease bookkeeping of one capture image view, free of React. */
 export function createImageSlot(
   cache: ImageCache,
-  first?: { key: string | null; visible: boolean },
+  { first, deliver = (outcome) => outcome() }: ImageSlotOptions = {},
 ): ImageSlot {
   let held: { lease: Lease; identity: string | null } | null = null;
   let pass: Lease | null = null;
@@ -78,13 +88,16 @@ export function createImageSlot(
       }
       show(held ? snapshot.url : null, null);
       pass = lease;
+      // Whether the pass is still current is asked at delivery, which may come later.
       lease.completion.then(
-        (url) => {
-          if (pass === lease) adopt(lease, identity, url, snapshot.error);
-        },
-        (failure: unknown) => {
-          if (pass === lease) show(snapshot.url, errorMessage(failure));
-        },
+        (url) =>
+          deliver(() => {
+            if (pass === lease) adopt(lease, identity, url, snapshot.error);
+          }),
+        (failure: unknown) =>
+          deliver(() => {
+            if (pass === lease) show(snapshot.url, errorMessage(failure));
+          }),
       );
     },
     dispose() {
