@@ -41,6 +41,19 @@ async function settled(page) {
   throw new Error('The viewport kept moving.');
 }
 
+/** Waits until the card frames' hairline is one screen pixel wide at this zoom. */
+async function waitForHairline(page, zoom) {
+  await page.waitForFunction(
+    (expected) => {
+      const shadow = getComputedStyle(document.querySelector('.screen-card-frame')).boxShadow;
+      const spread = Number.parseFloat(shadow.trim().split(' ').at(-1));
+      return Math.abs(spread * expected - 1) < 0.01;
+    },
+    zoom,
+    { timeout: 5_000 },
+  );
+}
+
 /** Node positions in the page's styles carry two decimals. */
 const near = (a, b) => Math.abs(a.x - b.x) < 0.01 && Math.abs(a.y - b.y) < 0.01;
 
@@ -265,11 +278,12 @@ describe('screen canvas in Chromium against the real engine', () => {
       const fill = Math.max(hull.width / pane2.width, hull.height / pane2.height);
       assert.ok(fill > 0.8 && fill < 0.83, `the region fills ${fill} of the view`);
 
-      // Far out, the selected card's outline and the hulls' borders keep their width on screen
-      // (2 and 1 pixels, in world units at 7%), and region titles their size.
+      // Far out, the selected card's outline and, once the view rests, the hairlines keep their
+      // width on screen (2 and 1 pixels, in world units at 7%), and region titles their size.
       await page.getByRole('button', { name: 'Zoom Presets' }).click();
       await page.getByRole('button', { name: /^Orvel/ }).click();
       await waitForZoom(page, 0.07);
+      await waitForHairline(page, 0.07);
       const far = await page.evaluate(() => {
         const style = (selector) => getComputedStyle(document.querySelector(selector));
         return {
@@ -437,6 +451,7 @@ describe('screen canvas in Chromium against the real engine', () => {
       const after = await settled(page);
       assert.ok(Math.abs(after.x - before.x) < 0.5 && Math.abs(after.y - before.y) < 0.5);
       assert.equal(after.zoom, 1);
+      await waitForHairline(page, 1);
       assert.equal(await readout(page).textContent(), '100%');
       assert.deepEqual(unexpected(problems), []);
     } finally {
