@@ -41,7 +41,7 @@ async function settled(page) {
   throw new Error('The viewport kept moving.');
 }
 
-/** Waits until the card frames' hairline is one screen pixel wide at this zoom. */
+/** Waits until the card frames' hairline is one screen pixel wide at this (preset) zoom. */
 async function waitForHairline(page, zoom) {
   await page.waitForFunction(
     (expected) => {
@@ -278,8 +278,9 @@ describe('screen canvas in Chromium against the real engine', () => {
       const fill = Math.max(hull.width / pane2.width, hull.height / pane2.height);
       assert.ok(fill > 0.8 && fill < 0.83, `the region fills ${fill} of the view`);
 
-      // Far out, the selected card's outline and, once the view rests, the hairlines keep their
-      // width on screen (2 and 1 pixels, in world units at 7%), and region titles their size.
+      // Far out, the selected card's outline keeps its width on screen and the hairlines are one
+      // pixel wide at the band's preset (2 and 1 pixels, in world units at 7%), and region
+      // titles keep their size.
       await page.getByRole('button', { name: 'Zoom Presets' }).click();
       await page.getByRole('button', { name: /^Orvel/ }).click();
       await waitForZoom(page, 0.07);

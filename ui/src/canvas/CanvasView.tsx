@@ -29,7 +29,6 @@ import { canvasKeyAction, keyBelongsElsewhere } from './canvas-keys';
 import { createCardViewHub } from './card-view';
 import { CardViewContext } from './card-view-context';
 import { createCanvasLists } from './canvas-store';
-import { setRestingVariables } from './canvas-variables';
 import { arrowTarget, selectionNodeId } from './cards';
 import { CanvasOverlays } from './CanvasOverlays';
 import { computeArrangement, slotKey } from './layout';
@@ -282,14 +281,10 @@ export function CanvasView({ project }: { project: Project }) {
   const onMoveEnd: OnMoveEnd = useCallback(
     (_event, viewport) => {
       setMoving(false);
-      if (root.current) setRestingVariables(root.current, viewport.zoom);
       saver.moved(viewport);
     },
     [saver],
   );
-  useLayoutEffect(() => {
-    if (root.current) setRestingVariables(root.current, viewportStore.getState().transform[2]);
-  }, [viewportStore]);
 
   const [arranging, setArranging] = useState(false);
   const arrange = useCallback(async () => {

@@ -20,15 +20,6 @@ export function setCanvasVariables(element: HTMLElement, zoom: number): void {
 }
 
 /**
- * Sets --orvel-rest-inverse, the 1 / z of the view at rest, which hairlines read. A hairline
- * that followed every zoom step would repaint each card it borders, image and all, on every
- * step; held still, it scales with the map while the view moves and is redrawn once it rests.
- */
-export function setRestingVariables(element: HTMLElement, zoom: number): void {
-  element.style.setProperty('--orvel-rest-inverse', String(1 / zoom));
-}
-
-/**
  * Keeps the canvas variables on one element while `enabled`, following the zoom. Far out the
  * variables stop above the node list, whose every node would otherwise be restyled on each
  * zoom step; the few elements that still draw with them there (region hulls, marked cards) hold
