@@ -303,6 +303,47 @@ describe('screen canvas in Chromium against the real engine', () => {
     }
   });
 
+  it('selects the screen a connection leads from when a click lands near it', async () => {
+    const { context, page, problems } = await open();
+    try {
+      const { edges } = await screens();
+      // A point on empty canvas 5 pixels off a connection's stroke, and the connection's id.
+      const spot = await page.evaluate(() => {
+        for (const group of document.querySelectorAll('.react-flow__edge')) {
+          const path = group.querySelector('.react-flow__edge-path');
+          const length = path.getTotalLength();
+          for (const share of [0.5, 0.4, 0.6, 0.3, 0.7]) {
+            const point = path.getPointAtLength(length * share);
+            const screen = new DOMPoint(point.x, point.y).matrixTransform(path.getScreenCTM());
+            const at = { x: screen.x, y: screen.y + 5 };
+            if (document.elementFromPoint(at.x, at.y)?.classList.contains('react-flow__pane')) {
+              return { id: group.dataset.id, ...at };
+            }
+          }
+        }
+        return null;
+      });
+      assert.ok(spot, 'a connection crosses empty canvas');
+      const from = edges.find((edge) => edge.id === spot.id).from;
+      // With the Pan tool the pane shows a hand, and a pointing one near a connection.
+      await page.keyboard.press('h');
+      const paneCursor = () =>
+        page.evaluate(() => getComputedStyle(document.querySelector('.react-flow__pane')).cursor);
+      await page.mouse.move(spot.x, spot.y - 40);
+      assert.equal(await paneCursor(), 'grab');
+      await page.mouse.move(spot.x, spot.y);
+      assert.equal(await paneCursor(), 'pointer');
+      await page.mouse.click(spot.x, spot.y);
+      await page.waitForFunction(
+        ([key, id]) => JSON.parse(localStorage.getItem(key) ?? '{}').selectedScreen === id,
+        [`orvel.view.${project.id}`, from],
+      );
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it('saves a dragged card, keeps it across a reload, and "Arrange Screens" puts it back', async () => {
     const { context, page, problems } = await open();
     try {

@@ -32,6 +32,7 @@ import { createCanvasLists } from './canvas-store';
 import { arrowTarget, selectionNodeId } from './cards';
 import { CanvasOverlays } from './CanvasOverlays';
 import { computeArrangement, slotKey } from './layout';
+import { createLinkFinder } from './link-finder';
 import { buildLinks } from './links';
 import { LinkPath } from './LinkPath';
 import {
@@ -66,6 +67,8 @@ const INITIAL_FIT = { padding: FIT_PADDING, maxZoom: 0.42 };
 const FOLLOW_ZOOM = 0.42;
 const DETAIL_ZOOM = 0.9;
 const CARD_MIDDLE = { x: 118, y: 255 };
+/** How near a connection, in screen pixels, the pointer counts as on it. */
+const LINK_REACH = 10;
 
 const bandSelector = (state: ViewportStore) => bandOf(state.transform[2]);
 
@@ -238,6 +241,28 @@ export function CanvasView({ project }: { project: Project }) {
   const onEdgeClick: EdgeMouseHandler<LinkEdge> = useCallback((_event, edge) => {
     if (edge.data?.from) workspaceStore.getState().selectScreen(edge.data.from);
   }, []);
+  const [linkFinder] = useState(() => createLinkFinder(lists, (id) => flow.getInternalNode(id)));
+  const linkUnder = useCallback(
+    (event: MouseEvent) =>
+      linkFinder.fromAt(
+        flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }),
+        LINK_REACH / flow.getZoom(),
+      ),
+    [linkFinder, flow],
+  );
+  const onPaneClick = useCallback(
+    (event: MouseEvent) => {
+      const from = linkUnder(event);
+      if (from !== null) workspaceStore.getState().selectScreen(from);
+    },
+    [linkUnder],
+  );
+  const onPaneMouseMove = useCallback(
+    (event: MouseEvent) =>
+      root.current?.classList.toggle('is-over-link', linkUnder(event) !== null),
+    [linkUnder],
+  );
+  const onPaneMouseLeave = useCallback(() => root.current?.classList.remove('is-over-link'), []);
   const onDoubleClick = useCallback(
     (event: MouseEvent) => {
       if ((event.target as Element).classList.contains('react-flow__pane')) {
@@ -333,6 +358,9 @@ export function CanvasView({ project }: { project: Project }) {
             onNodeClick={onNodeClick}
             onNodeDoubleClick={onNodeDoubleClick}
             onEdgeClick={onEdgeClick}
+            onPaneClick={onPaneClick}
+            onPaneMouseMove={onPaneMouseMove}
+            onPaneMouseLeave={onPaneMouseLeave}
             onNodeDragStop={onNodeDragStop}
             onMoveStart={onMoveStart}
             onMoveEnd={onMoveEnd}

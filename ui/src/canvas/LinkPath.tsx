@@ -1,11 +1,13 @@
-import { BaseEdge, getBezierPath, Position, useInternalNode, type EdgeProps } from '@xyflow/react';
+import { BaseEdge, useInternalNode, type EdgeProps } from '@xyflow/react';
 import { memo } from 'react';
 import { linkEnds } from './link-ends';
+import { linkPath } from './link-hit';
 import type { LinkEdge } from './nodes';
 
 /**
  * A connection drawn from its nodes' declared connection points, so that its path stays the
- * same string while cards come into and leave the view.
+ * same string while cards come into and leave the view. It has no wide invisible stroke for the
+ * pointer: the canvas finds the connection under a click itself.
  */
 function LinkPathView({
   source,
@@ -17,15 +19,10 @@ function LinkPathView({
   labelBgStyle,
   labelBgPadding,
   labelBgBorderRadius,
-  interactionWidth,
 }: EdgeProps<LinkEdge>) {
   const ends = linkEnds(useInternalNode(source), useInternalNode(target));
   if (!ends) return null;
-  const [path, labelX, labelY] = getBezierPath({
-    ...ends,
-    sourcePosition: Position.Right,
-    targetPosition: Position.Left,
-  });
+  const [path, labelX, labelY] = linkPath(ends);
   return (
     <BaseEdge
       path={path}
@@ -38,7 +35,7 @@ function LinkPathView({
       labelBgStyle={labelBgStyle}
       labelBgPadding={labelBgPadding}
       labelBgBorderRadius={labelBgBorderRadius}
-      interactionWidth={interactionWidth}
+      interactionWidth={0}
     />
   );
 }

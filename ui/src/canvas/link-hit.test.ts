@@ -1,0 +1,59 @@
+import { describe, expect, it } from 'vitest';
+import { curveOf, distanceToCurve, linkAt, linkPath } from './link-hit';
+
+const forward = { sourceX: 0, sourceY: 0, targetX: 400, targetY: 200 };
+// Between cards side by side the connection is a straight line.
+const level = { sourceX: 0, sourceY: 0, targetX: 400, targetY: 0 };
+// A connection back to a card further left loops out to the right and back in from the left.
+const backward = { sourceX: 400, sourceY: 0, targetX: 0, targetY: 200 };
+
+describe('connection hit testing', () => {
+  it('reads the drawn path back as the curve it draws', () => {
+    const curve = curveOf(linkPath(forward)[0]);
+    expect(curve?.[0]).toEqual({ x: 0, y: 0 });
+    expect(curve?.[3]).toEqual({ x: 400, y: 200 });
+    expect(curveOf('M0,0 L10,10')).toBeNull();
+  });
+
+  it.each([
+    ['the start', forward, { x: 0, y: 0 }, 0],
+    ['the middle (the label point)', forward, { x: 200, y: 100 }, 0],
+    ['9 units beside a straight line', level, { x: 200, y: 9 }, 9],
+    ['beyond the end', level, { x: 403, y: -4 }, 5],
+  ])('measures the distance from %s', (_name, ends, point, expected) => {
+    const curve = curveOf(linkPath(ends)[0])!;
+    expect(distanceToCurve(point, curve)).toBeCloseTo(expected, 0);
+  });
+
+  it('finds the nearest connection within reach, and none beyond it', () => {
+    const links = [level, { ...level, sourceY: 16, targetY: 16 }].map((ends, index) => ({
+      from: `screen-${index}`,
+      curve: curveOf(linkPath(ends)[0])!,
+    }));
+    expect(linkAt({ x: 200, y: 7 }, links, 10)?.from).toBe('screen-0');
+    expect(linkAt({ x: 200, y: 9 }, links, 10)?.from).toBe('screen-1');
+    expect(linkAt({ x: 200, y: -9 }, links, 10)?.from).toBe('screen-0');
+    expect(linkAt({ x: 200, y: -11 }, links, 10)).toBeNull();
+    expect(linkAt({ x: 200, y: 0 }, [], 10)).toBeNull();
+  });
+
+  it('reaches the loop of a connection that runs backwards', () => {
+    const [path, labelX, labelY] = linkPath(backward);
+    const curve = curveOf(path)!;
+    expect(linkAt({ x: labelX, y: labelY }, [{ from: 'back', curve }], 1)?.from).toBe('back');
+    // The loop bulges out beyond the right end, where a straight line would never be.
+    const rightmost = Math.max(
+      ...Array.from({ length: 33 }, (_, i) => i / 32).map((t) => {
+        const u = 1 - t;
+        return (
+          u ** 3 * curve[0].x +
+          3 * u * u * t * curve[1].x +
+          3 * u * t * t * curve[2].x +
+          t ** 3 * curve[3].x
+        );
+      }),
+    );
+    expect(rightmost).toBeGreaterThan(400);
+    expect(linkAt({ x: rightmost - 2, y: 30 }, [{ from: 'back', curve }], 40)?.from).toBe('back');
+  });
+});

@@ -1,0 +1,106 @@
+/*
+ * Which connection a pointer is on. Connections are drawn as one thin stroke each, without the
+ * canvas component's wide invisible stroke for the pointer: that second element on every
+ * connection cost more to mount, as connections cross the view's edge, than finding the one
+ * under a click costs here.
+ */
+import { getBezierPath, Position } from '@xyflow/react';
+import type { LinkEnds } from './link-ends';
+
+export interface Point {
+  x: number;
+  y: number;
+}
+
+/** A cubic curve: its start, two control points and end. */
+export type Curve = readonly [Point, Point, Point, Point];
+
+export interface DrawnLink {
+  from: string | null;
+  curve: Curve;
+}
+
+/** Straight pieces per curve when measuring distance: finer than a stroke's reach on screen. */
+const PIECES = 32;
+
+/** The path of a connection between two ends, with the middle where its label goes. */
+export function linkPath(ends: LinkEnds): [path: string, labelX: number, labelY: number] {
+  const [path, labelX, labelY] = getBezierPath({
+    ...ends,
+    sourcePosition: Position.Right,
+    targetPosition: Position.Left,
+  });
+  return [path, labelX, labelY];
+}
+
+/** The curve of a path drawn as one cubic ("M x,y C x,y x,y x,y"), else null. */
+export function curveOf(path: string): Curve | null {
+  const numbers = path.match(/-?\d*\.?\d+(?:e[-+]?\d+)?/gi)?.map(Number);
+  if (!/^\s*M/.test(path) || !/C/.test(path) || numbers?.length !== 8) return null;
+  const [x0, y0, x1, y1, x2, y2, x3, y3] = numbers;
+  return [
+    { x: x0, y: y0 },
+    { x: x1, y: y1 },
+    { x: x2, y: y2 },
+    { x: x3, y: y3 },
+  ];
+}
+
+function pointOn([a, b, c, d]: Curve, t: number): Point {
+  const u = 1 - t;
+  const [wa, wb, wc, wd] = [u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t];
+  return {
+    x: wa * a.x + wb * b.x + wc * c.x + wd * d.x,
+    y: wa * a.y + wb * b.y + wc * c.y + wd * d.y,
+  };
+}
+
+function distanceToPiece(p: Point, a: Point, b: Point): number {
+  const dx = b.x - a.x;
+  const dy = b.y - a.y;
+  const length = dx * dx + dy * dy;
+  const t =
+    length === 0 ? 0 : Math.max(0, Math.min(1, ((p.x - a.x) * dx + (p.y - a.y) * dy) / length));
+  return Math.hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+/** Whether a point lies within `reach` of the box around the curve's control points. */
+function nearHull(p: Point, curve: Curve, reach: number): boolean {
+  let left = Number.POSITIVE_INFINITY;
+  let right = Number.NEGATIVE_INFINITY;
+  let top = Number.POSITIVE_INFINITY;
+  let bottom = Number.NEGATIVE_INFINITY;
+  for (const { x, y } of curve) {
+    left = Math.min(left, x);
+    right = Math.max(right, x);
+    top = Math.min(top, y);
+    bottom = Math.max(bottom, y);
+  }
+  return p.x >= left - reach && p.x <= right + reach && p.y >= top - reach && p.y <= bottom + reach;
+}
+
+export function distanceToCurve(p: Point, curve: Curve): number {
+  let best = Number.POSITIVE_INFINITY;
+  let previous = curve[0];
+  for (let i = 1; i <= PIECES; i += 1) {
+    const next = pointOn(curve, i / PIECES);
+    best = Math.min(best, distanceToPiece(p, previous, next));
+    previous = next;
+  }
+  return best;
+}
+
+/** The connection nearest to a point, if one lies within `reach` (in the same units). */
+export function linkAt<T extends DrawnLink>(p: Point, links: Iterable<T>, reach: number): T | null {
+  let found: T | null = null;
+  let nearest = reach;
+  for (const link of links) {
+    if (!nearHull(p, link.curve, nearest)) continue;
+    const distance = distanceToCurve(p, link.curve);
+    if (distance <= nearest) {
+      nearest = distance;
+      found = link;
+    }
+  }
+  return found;
+}
