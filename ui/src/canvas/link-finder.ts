@@ -21,10 +21,10 @@ export function createLinkFinder(
   function links(): DrawnLink[] {
     const { edges, nodes } = lists.getState();
     if (built?.edges === edges && built.nodes === nodes) return built.links;
-    const drawn = edges.flatMap((edge) => {
-      const from = edge.data?.from ?? null;
-      const ends =
-        from === null ? null : linkEnds(internalNode(edge.source), internalNode(edge.target));
+    const drawn = edges.flatMap((edge): DrawnLink[] => {
+      const from = edge.data?.from;
+      if (!from) return [];
+      const ends = linkEnds(internalNode(edge.source), internalNode(edge.target));
       const curve = ends && curveOf(linkPath(ends)[0]);
       return curve ? [{ from, curve }] : [];
     });

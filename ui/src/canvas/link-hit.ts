@@ -15,8 +15,9 @@ export interface Point {
 /** A cubic curve: its start, two control points and end. */
 export type Curve = readonly [Point, Point, Point, Point];
 
+/** A connection that leads from a screen, with the curve it is drawn along. */
 export interface DrawnLink {
-  from: string | null;
+  from: string;
   curve: Curve;
 }
 
