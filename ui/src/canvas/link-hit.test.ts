@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { curveOf, distanceToCurve, linkAt, linkPath } from './link-hit';
+import { curveOf, distanceToCurve, linkAt, linkPath, pointOn } from './link-hit';
 
 const forward = { sourceX: 0, sourceY: 0, targetX: 400, targetY: 200 };
 // Between cards side by side the connection is a straight line.
@@ -42,17 +42,7 @@ describe('connection hit testing', () => {
     const curve = curveOf(path)!;
     expect(linkAt({ x: labelX, y: labelY }, [{ from: 'back', curve }], 1)?.from).toBe('back');
     // The loop bulges out beyond the right end, where a straight line would never be.
-    const rightmost = Math.max(
-      ...Array.from({ length: 33 }, (_, i) => i / 32).map((t) => {
-        const u = 1 - t;
-        return (
-          u ** 3 * curve[0].x +
-          3 * u * u * t * curve[1].x +
-          3 * u * t * t * curve[2].x +
-          t ** 3 * curve[3].x
-        );
-      }),
-    );
+    const rightmost = Math.max(...Array.from({ length: 33 }, (_, i) => pointOn(curve, i / 32).x));
     expect(rightmost).toBeGreaterThan(400);
     expect(linkAt({ x: rightmost - 2, y: 30 }, [{ from: 'back', curve }], 40)?.from).toBe('back');
   });

@@ -47,7 +47,8 @@ export function curveOf(path: string): Curve | null {
   ];
 }
 
-function pointOn([a, b, c, d]: Curve, t: number): Point {
+/** The point a share `t` (0 to 1) of the way along a curve. */
+export function pointOn([a, b, c, d]: Curve, t: number): Point {
   const u = 1 - t;
   const [wa, wb, wc, wd] = [u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t];
   return {
@@ -92,8 +93,8 @@ export function distanceToCurve(p: Point, curve: Curve): number {
 }
 
 /** The connection nearest to a point, if one lies within `reach` (in the same units). */
-export function linkAt<T extends DrawnLink>(p: Point, links: Iterable<T>, reach: number): T | null {
-  let found: T | null = null;
+export function linkAt(p: Point, links: Iterable<DrawnLink>, reach: number): DrawnLink | null {
+  let found: DrawnLink | null = null;
   let nearest = reach;
   for (const link of links) {
     if (!nearHull(p, link.curve, nearest)) continue;
