@@ -122,9 +122,9 @@ describe('screen canvas in Chromium against the real engine', () => {
       assert.ok(zoom <= 0.42 && zoom > 0.1, `fitted zoom ${zoom}`);
       assert.equal(await readout(page).textContent(), `${Math.round(zoom * 1000) / 10}%`);
       assert.equal(await page.locator('.canvas-breadcrumb').textContent(), 'Region');
-      assert.ok((await page.locator('.react-flow__edge').count()) > 0);
-      // Every connection leaves a node's right side at its declared point: 234 units down on a
-      // card, halfway down on a region.
+      assert.ok((await page.locator('.link-layer path').count()) > 0);
+      // Every connection drawn leaves a node's right side at its declared point: 234 units down
+      // on a card, halfway down on a region.
       const starts = await page.evaluate(() => {
         const places = [...document.querySelectorAll('.react-flow__node')].map((node) => {
           const [x, y] = /translate\(([-\d.]+)px, ?([-\d.]+)px\)/
@@ -137,17 +137,17 @@ describe('screen canvas in Chromium against the real engine', () => {
             height: node.offsetHeight,
           };
         });
-        return [...document.querySelectorAll('.react-flow__edge-path')].map((path) => {
-          const [x, y] = /^M\s*([-\d.]+)[ ,]([-\d.]+)/
-            .exec(path.getAttribute('d'))
-            .slice(1)
-            .map(Number);
-          return places.some(
-            (place) =>
-              Math.abs(place.x - x) <= 0.5 &&
-              Math.abs(place.y + (place.card ? 234 : place.height / 2) - y) < 0.01,
-          );
-        });
+        const paths = [...document.querySelectorAll('.link-layer path')];
+        return paths.flatMap((path) =>
+          [...path.getAttribute('d').matchAll(/M\s*([-\d.]+)[ ,]([-\d.]+)/g)].map((match) => {
+            const [x, y] = match.slice(1).map(Number);
+            return places.some(
+              (place) =>
+                Math.abs(place.x - x) <= 0.5 &&
+                Math.abs(place.y + (place.card ? 234 : place.height / 2) - y) < 0.01,
+            );
+          }),
+        );
       });
       assert.ok(starts.length > 0 && starts.every(Boolean), JSON.stringify(starts));
       assert.deepEqual(unexpected(problems), []);
@@ -306,25 +306,42 @@ describe('screen canvas in Chromium against the real engine', () => {
   it('selects the screen a connection leads from when a click lands near it', async () => {
     const { context, page, problems } = await open();
     try {
-      const { edges } = await screens();
-      // A point on empty canvas 5 pixels off a connection's stroke, and the connection's id.
+      // A point on empty canvas 5 pixels off a connection's stroke, and the card the connection
+      // leaves from (the one whose right side it starts at).
       const spot = await page.evaluate(() => {
-        for (const group of document.querySelectorAll('.react-flow__edge')) {
-          const path = group.querySelector('.react-flow__edge-path');
-          const length = path.getTotalLength();
-          for (const share of [0.5, 0.4, 0.6, 0.3, 0.7]) {
-            const point = path.getPointAtLength(length * share);
-            const screen = new DOMPoint(point.x, point.y).matrixTransform(path.getScreenCTM());
-            const at = { x: screen.x, y: screen.y + 5 };
-            if (document.elementFromPoint(at.x, at.y)?.classList.contains('react-flow__pane')) {
-              return { id: group.dataset.id, ...at };
+        const layer = document.querySelector('.link-layer');
+        const cards = [...document.querySelectorAll('.react-flow__node-screen')].map((node) => {
+          const [x, y] = /translate\(([-\d.]+)px, ?([-\d.]+)px\)/
+            .exec(node.style.transform)
+            .slice(1)
+            .map(Number);
+          return { id: node.dataset.id, x: x + node.offsetWidth, y: y + 234 };
+        });
+        for (const drawn of layer.querySelectorAll('path')) {
+          for (const curve of drawn.getAttribute('d').split(/(?=M)/)) {
+            const [x, y] = /M\s*([-\d.]+)[ ,]([-\d.]+)/.exec(curve).slice(1).map(Number);
+            const from = cards.find((card) => Math.abs(card.x - x) <= 0.5 && card.y === y);
+            if (!from) continue;
+            const path = document.createElementNS('http://www.w3.org/2000/svg', 'path');
+            path.setAttribute('d', curve);
+            layer.append(path);
+            const length = path.getTotalLength();
+            for (const share of [0.5, 0.4, 0.6, 0.3, 0.7]) {
+              const point = path.getPointAtLength(length * share);
+              const screen = new DOMPoint(point.x, point.y).matrixTransform(path.getScreenCTM());
+              const at = { x: screen.x, y: screen.y + 5 };
+              if (document.elementFromPoint(at.x, at.y)?.classList.contains('react-flow__pane')) {
+                path.remove();
+                return { from: from.id, ...at };
+              }
             }
+            path.remove();
           }
         }
         return null;
       });
       assert.ok(spot, 'a connection crosses empty canvas');
-      const from = edges.find((edge) => edge.id === spot.id).from;
+      const { from } = spot;
       // With the Pan tool the pane shows a hand, and a pointing one near a connection.
       await page.keyboard.press('h');
       const paneCursor = () =>
@@ -429,7 +446,7 @@ describe('screen canvas in Chromium against the real engine', () => {
       await page.locator('.react-flow__node[data-id="home::loading"]').waitFor();
       assert.equal(await pressed('Show States').getAttribute('aria-pressed'), 'true');
       await page.keyboard.press('l');
-      await page.waitForFunction(() => document.querySelectorAll('.react-flow__edge').length === 0);
+      await page.waitForFunction(() => document.querySelectorAll('.link-layer path').length === 0);
       const options = await page.evaluate(
         (key) => JSON.parse(localStorage.getItem(key)),
         `orvel.map.${project.id}`,
@@ -441,9 +458,9 @@ describe('screen canvas in Chromium against the real engine', () => {
       await page.locator('.react-flow__node[data-id="home::loading"]').waitFor();
       await page.keyboard.press('S');
       await page.waitForFunction(() => !document.querySelector('[data-id="home::loading"]'));
-      assert.equal(await page.locator('.react-flow__edge').count(), 0);
+      assert.equal(await page.locator('.link-layer path').count(), 0);
       await page.keyboard.press('L');
-      await page.waitForFunction(() => document.querySelectorAll('.react-flow__edge').length > 0);
+      await page.waitForFunction(() => document.querySelectorAll('.link-layer path').length > 0);
       assert.deepEqual(unexpected(problems), []);
     } finally {
       await context.close();

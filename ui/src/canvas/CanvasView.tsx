@@ -6,7 +6,6 @@ import {
   type NodeMouseHandler,
   type OnMoveEnd,
   type OnNodeDrag,
-  type EdgeMouseHandler,
   type ViewportStore,
 } from '@xyflow/react';
 import {
@@ -32,9 +31,9 @@ import { createCanvasLists } from './canvas-store';
 import { arrowTarget, selectionNodeId } from './cards';
 import { CanvasOverlays } from './CanvasOverlays';
 import { computeArrangement, slotKey } from './layout';
-import { createLinkFinder } from './link-finder';
+import { LinkLayer } from './LinkLayer';
+import { createLinkPlaces } from './link-places';
 import { buildLinks } from './links';
-import { LinkPath } from './LinkPath';
 import {
   createViewportSaver,
   readMapOptions,
@@ -45,7 +44,7 @@ import {
   type Tool,
 } from './map-options';
 import { animationMs, FIT_PADDING } from './motion';
-import type { CanvasNode, LinkEdge, ScreenNode } from './nodes';
+import type { CanvasNode, ScreenNode } from './nodes';
 import { RegionHull } from './RegionHull';
 import { ScreenCard } from './ScreenCard';
 import { useCanvasModel } from './use-canvas-model';
@@ -57,7 +56,6 @@ const storage = browserStorage();
 
 /** Registered once: a new object here would make the canvas component remount every node. */
 const NODE_TYPES = { screen: ScreenCard, region: RegionHull };
-const EDGE_TYPES = { link: LinkPath };
 const PRO_OPTIONS = { hideAttribution: true };
 const ALL_BUTTONS = [0, 1, 2];
 const OTHER_BUTTONS = [1, 2];
@@ -81,7 +79,7 @@ function disclosureOrDialogOpen(): boolean {
 
 export function CanvasView({ project }: { project: Project }) {
   const projectId = project.id;
-  const flow = useReactFlow<CanvasNode, LinkEdge>();
+  const flow = useReactFlow<CanvasNode>();
   const [options, setOptionsState] = useState<MapOptions>(() => readMapOptions(storage, projectId));
   const model = useCanvasModel(project, options.states);
   const { screens, layout } = model;
@@ -95,7 +93,6 @@ export function CanvasView({ project }: { project: Project }) {
 
   const [lists] = useState(() => createCanvasLists(model.nodes));
   const nodes = useStore(lists, (state) => state.nodes);
-  const edges = useStore(lists, (state) => state.edges);
   const [initialViewport] = useState(() => readViewport(storage, projectId, layout.gridFallback));
   const [saver] = useState(() =>
     createViewportSaver((view) => writeViewport(storage, projectId, view)),
@@ -238,17 +235,15 @@ export function CanvasView({ project }: { project: Project }) {
     },
     [centreOn],
   );
-  const onEdgeClick: EdgeMouseHandler<LinkEdge> = useCallback((_event, edge) => {
-    if (edge.data?.from) workspaceStore.getState().selectScreen(edge.data.from);
-  }, []);
-  const [linkFinder] = useState(() => createLinkFinder(lists, (id) => flow.getInternalNode(id)));
+  const [linkPlaces] = useState(createLinkPlaces);
   const linkUnder = useCallback(
     (event: MouseEvent) =>
-      linkFinder.fromAt(
+      linkPlaces.fromAt(
+        lists.getState(),
         flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }),
         LINK_REACH / flow.getZoom(),
       ),
-    [linkFinder, flow],
+    [linkPlaces, lists, flow],
   );
   const onPaneClick = useCallback(
     (event: MouseEvent) => {
@@ -349,15 +344,12 @@ export function CanvasView({ project }: { project: Project }) {
           outside it, so a zoom step restyles the map alone. */}
         <div className="screen-canvas" data-band={band} data-tool={tool} ref={root}>
           <WorldGrid root={root} />
-          <ReactFlow<CanvasNode, LinkEdge>
+          <ReactFlow<CanvasNode>
             nodes={nodes}
-            edges={edges}
             nodeTypes={NODE_TYPES}
-            edgeTypes={EDGE_TYPES}
             onNodesChange={lists.getState().apply}
             onNodeClick={onNodeClick}
             onNodeDoubleClick={onNodeDoubleClick}
-            onEdgeClick={onEdgeClick}
             onPaneClick={onPaneClick}
             onPaneMouseMove={onPaneMouseMove}
             onPaneMouseLeave={onPaneMouseLeave}
@@ -371,7 +363,6 @@ export function CanvasView({ project }: { project: Project }) {
             nodesDraggable={tool === 'Select'}
             nodesConnectable={false}
             nodesFocusable={false}
-            edgesFocusable={false}
             elementsSelectable
             selectionOnDrag={tool === 'Select'}
             panOnDrag={tool === 'Pan' ? ALL_BUTTONS : OTHER_BUTTONS}
@@ -385,7 +376,9 @@ export function CanvasView({ project }: { project: Project }) {
             elevateNodesOnSelect={false}
             onlyRenderVisibleElements
             proOptions={PRO_OPTIONS}
-          />
+          >
+            <LinkLayer lists={lists} places={linkPlaces} />
+          </ReactFlow>
         </div>
         <CanvasOverlays
           band={band}

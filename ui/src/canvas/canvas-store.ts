@@ -2,18 +2,12 @@ import type { NodeChangeset } from '@xyflow/react';
 import { createStore } from 'zustand/vanilla';
 import type { Point } from '../workspace/records';
 import { slotKey, type Layout } from './layout';
-import type { Link } from './links';
-import {
-  reconcileEdges,
-  reconcileNodes,
-  regionNode,
-  type CanvasNode,
-  type LinkEdge,
-} from './nodes';
+import { sameLinks, type Link } from './links';
+import { reconcileNodes, regionNode, type CanvasNode } from './nodes';
 
 export interface CanvasLists {
   nodes: CanvasNode[];
-  edges: LinkEdge[];
+  links: readonly Link[];
 }
 
 export interface CanvasListsStore extends CanvasLists {
@@ -40,7 +34,7 @@ export function createCanvasLists(initial: CanvasNode[]) {
   let fromScratch = false;
   return createStore<CanvasListsStore>()((set, get) => ({
     nodes: reconcileNodes([], initial),
-    edges: [],
+    links: [],
     rebuild(fresh) {
       const current = fromScratch ? [] : get().nodes;
       fromScratch = false;
@@ -51,8 +45,7 @@ export function createCanvasLists(initial: CanvasNode[]) {
       fromScratch = true;
     },
     setLinks(links) {
-      const edges = reconcileEdges(get().edges, links);
-      if (edges !== get().edges) set({ edges });
+      if (!sameLinks(get().links, links)) set({ links });
     },
     apply(changes) {
       set({ nodes: changes.applyTo(get().nodes) });

@@ -1,26 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { linkEnds, type PlacedNode } from './link-ends';
+import { linkEnds } from './link-ends';
 import { regionNode, screenNode } from './nodes';
 import type { Card } from './cards';
-
-function placed(node: { handles?: PlacedNode['handles']; position: { x: number; y: number } }) {
-  // The canvas component's internal node, with connection points measured off by rounding.
-  return {
-    handles: node.handles,
-    internals: {
-      positionAbsolute: node.position,
-      handleBounds: {
-        source: [{ x: 235.4987, y: 233.5021 }],
-        target: [{ x: -0.5013, y: 233.4996 }],
-      },
-    },
-  };
-}
 
 describe('linkEnds', () => {
   it('joins a card’s right side to the next card’s left side, 234 units down, from the declared points', () => {
     const card = (x: number, y: number) =>
-      placed(screenNode({ id: `c${x}`, position: { x, y }, data: {} } as unknown as Card));
+      screenNode({ id: `c${x}`, position: { x, y }, data: {} } as unknown as Card);
     expect(linkEnds(card(100.25, 40), card(700, 1040))).toEqual({
       sourceX: 336.75,
       sourceY: 274,
@@ -31,19 +17,17 @@ describe('linkEnds', () => {
 
   it('joins regions at the middle of their sides', () => {
     const region = (x: number) =>
-      placed(
-        regionNode({
-          id: `r${x}`,
-          group: 'g',
-          code: 'A',
-          name: 'A',
-          count: 1,
-          x,
-          y: 0,
-          width: 1000,
-          height: 600,
-        } as Parameters<typeof regionNode>[0]),
-      );
+      regionNode({
+        id: `r${x}`,
+        group: 'g',
+        code: 'A',
+        name: 'A',
+        count: 1,
+        x,
+        y: 0,
+        width: 1000,
+        height: 600,
+      } as Parameters<typeof regionNode>[0]);
     expect(linkEnds(region(0), region(2000))).toEqual({
       sourceX: 1000.5,
       sourceY: 300,
@@ -53,7 +37,7 @@ describe('linkEnds', () => {
   });
 
   it('gives nothing while an end is missing or has no connection points', () => {
-    const bare = { internals: { positionAbsolute: { x: 0, y: 0 } } };
+    const bare = { position: { x: 0, y: 0 } };
     expect(linkEnds(undefined, bare)).toBeNull();
     expect(linkEnds(bare, bare)).toBeNull();
   });

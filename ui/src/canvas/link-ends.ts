@@ -1,13 +1,14 @@
 /*
  * Where a connection meets its two nodes, from each node's place and its declared connection
- * points. Points measured from the page differ from the declaration in the last digits, and a
- * path that changes a little each time repaints every tile that it crosses.
+ * points, so that connections to cards outside the view (which are never drawn, hence never
+ * measured) have both ends too.
  */
 import type { NodeHandle, XYPosition } from '@xyflow/react';
 
+/** A node standing at the top level of the map, so its position is its place. */
 export interface PlacedNode {
   handles?: NodeHandle[];
-  internals: { positionAbsolute: XYPosition };
+  position: XYPosition;
 }
 
 export interface LinkEnds {
@@ -21,7 +22,7 @@ export interface LinkEnds {
 function handlePoint(node: PlacedNode, type: 'source' | 'target'): XYPosition | null {
   const handle = node.handles?.find((candidate) => candidate.type === type);
   if (!handle) return null;
-  const { x, y } = node.internals.positionAbsolute;
+  const { x, y } = node.position;
   const width = handle.width ?? 1;
   const height = handle.height ?? 1;
   return {

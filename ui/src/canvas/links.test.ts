@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Edge, Screen } from '../workspace/records';
 import { computeLayout } from './layout';
-import { buildLinks, type LinkInputs } from './links';
+import { buildLinks, sameLinks, type LinkInputs } from './links';
 
 const screen = (id: string, group: string): Screen => ({
   id,
@@ -74,5 +74,17 @@ describe('links', () => {
     expect(result.map((l) => l.label)).toEqual(['Open Settings and More', null, 'Go', null]);
     const short = links([edge('1', 'a', 'b', 'x'), edge('2', 'a', 'c', 'y')], { band: 'Detail' });
     expect(short.map((l) => l.label)).toEqual(['X', 'Y']);
+  });
+
+  it('treats two lists as the same only when every link draws the same', () => {
+    const first = links([edge('1', 'a', 'b'), edge('2', 'c', 'd')]);
+    expect(sameLinks(first, links([edge('1', 'a', 'b'), edge('2', 'c', 'd')]))).toBe(true);
+    expect(sameLinks(first, links([edge('1', 'a', 'b')]))).toBe(false);
+    expect(
+      sameLinks(first, links([edge('1', 'a', 'b'), edge('2', 'c', 'd')], { selectedScreen: 'c' })),
+    ).toBe(false);
+    expect(sameLinks(first, links([edge('1', 'a', 'b', 'other'), edge('2', 'c', 'd')]))).toBe(
+      false,
+    );
   });
 });

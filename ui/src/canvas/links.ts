@@ -125,3 +125,21 @@ export function buildLinks(inputs: LinkInputs): Link[] {
   }
   return links;
 }
+
+function sameLink(a: Link, b: Link): boolean {
+  return (
+    a.id === b.id &&
+    a.source === b.source &&
+    a.target === b.target &&
+    a.from === b.from &&
+    a.label === b.label &&
+    a.style.stroke === b.style.stroke &&
+    a.style.strokeOpacity === b.style.strokeOpacity &&
+    a.style.strokeWidth === b.style.strokeWidth
+  );
+}
+
+/** Whether two link lists draw the same, so the drawn connections can stay as they are. */
+export function sameLinks(a: readonly Link[], b: readonly Link[]): boolean {
+  return a.length === b.length && a.every((link, index) => sameLink(link, b[index]));
+}

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Screen } from '../workspace/records';
 import { buildCards, type CardInputs } from './cards';
 import { computeLayout } from './layout';
-import { freshNodes, reconcileEdges, reconcileNodes, type CanvasNode } from './nodes';
+import { freshNodes, reconcileNodes, type CanvasNode } from './nodes';
 import { createRecordKeeper } from './stable-records';
 
 const screen = (id: string, extra: Partial<Screen> = {}): Screen => ({
@@ -79,21 +79,5 @@ describe('node reconciliation', () => {
     expect(a.position).toEqual({ x: 5, y: 6 });
     expect(a.dragging).toBe(true);
     expect(a.selected).toBe(true);
-  });
-
-  it('keeps unchanged connections', () => {
-    const link = {
-      id: 'e',
-      source: 'a',
-      target: 'b',
-      from: 'a',
-      style: { stroke: 'var(--ink)', strokeOpacity: 0.13, strokeWidth: 1 },
-      label: null,
-    };
-    const edges = reconcileEdges([], [link]);
-    expect(reconcileEdges(edges, [{ ...link, style: { ...link.style } }])).toBe(edges);
-    const labelled = reconcileEdges(edges, [{ ...link, label: 'Go' }]);
-    expect(labelled[0].label).toBe('Go');
-    expect(labelled[0].labelBgPadding).toEqual([7, 4]);
   });
 });

@@ -1,12 +1,12 @@
 /*
- * The canvas's node and connection lists. Rebuilding keeps the object of every node whose inputs
- * did not change, so the canvas component redraws only the cards that did; a card being dragged
- * keeps its place under the pointer.
+ * The canvas's node list. Rebuilding keeps the object of every node whose inputs did not change,
+ * so the canvas component redraws only the cards that did; a card being dragged keeps its place
+ * under the pointer.
  */
-import { Position, type Edge, type Node, type NodeHandle } from '@xyflow/react';
+import { Position, type Node, type NodeHandle } from '@xyflow/react';
 import type { Card, CardData } from './cards';
 import { CARD_HEIGHT, CARD_WIDTH, type RegionBox } from './layout';
-import { HANDLE_OFFSET, type Link } from './links';
+import { HANDLE_OFFSET } from './links';
 
 export interface RegionData extends Record<string, unknown> {
   code: string;
@@ -17,7 +17,6 @@ export interface RegionData extends Record<string, unknown> {
 export type ScreenNode = Node<CardData, 'screen'>;
 export type RegionNode = Node<RegionData, 'region'>;
 export type CanvasNode = ScreenNode | RegionNode;
-export type LinkEdge = Edge<{ from: string | null }>;
 
 /*
  * Connection points are declared as well as drawn, so that a connection to a card outside the
@@ -116,53 +115,4 @@ export function reconcileNodes(
     return { ...placed, dragging: before.dragging } as CanvasNode;
   });
   return changed ? next : (current as CanvasNode[]);
-}
-
-const LABEL_STYLE = { fontSize: 11, fontWeight: 500, fill: 'var(--accentInk)' };
-const LABEL_BACKGROUND = { fill: 'var(--accent)' };
-const LABEL_PADDING: [number, number] = [7, 4];
-
-export function linkEdge(link: Link): LinkEdge {
-  const edge: LinkEdge = {
-    id: link.id,
-    source: link.source,
-    target: link.target,
-    type: 'link',
-    style: link.style,
-    focusable: false,
-    data: { from: link.from },
-  };
-  if (link.label !== null) {
-    Object.assign(edge, {
-      label: link.label,
-      labelStyle: LABEL_STYLE,
-      labelShowBg: true,
-      labelBgStyle: LABEL_BACKGROUND,
-      labelBgPadding: LABEL_PADDING,
-      labelBgBorderRadius: 5,
-    });
-  }
-  return edge;
-}
-
-/** Connections keep their objects while their ends, look and label stay the same. */
-export function reconcileEdges(current: readonly LinkEdge[], links: readonly Link[]): LinkEdge[] {
-  const byId = new Map(current.map((edge) => [edge.id, edge]));
-  let changed = current.length !== links.length;
-  const next = links.map((link, index) => {
-    const before = byId.get(link.id);
-    if (
-      before &&
-      before.source === link.source &&
-      before.target === link.target &&
-      (before.label ?? null) === link.label &&
-      shallowEqual(before.style as Record<string, unknown>, { ...link.style })
-    ) {
-      if (current[index] !== before) changed = true;
-      return before;
-    }
-    changed = true;
-    return linkEdge(link);
-  });
-  return changed ? next : (current as LinkEdge[]);
 }

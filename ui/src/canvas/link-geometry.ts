@@ -1,0 +1,128 @@
+/*
+ * Where each connection runs on the map, and what of it to draw for a part of the map.
+ * Connections are drawn as a few paths, one per look, rather than one element each: mounting
+ * and unmounting an element per connection as connections cross the view's edge cost more than
+ * anything else on a large map.
+ */
+import type { XYPosition } from '@xyflow/react';
+import { linkEnds, type PlacedNode } from './link-ends';
+import { curveOf, linkPath, type Curve } from './link-hit';
+import type { Link, LinkStyle } from './links';
+
+export interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export interface PlacedLink {
+  link: Link;
+  path: string;
+  curve: Curve;
+  /** Holds the whole curve: the box around its end and control points. */
+  box: Box;
+  /** The middle of the curve, where a label stands. */
+  middle: XYPosition;
+}
+
+export interface LinkStroke {
+  key: string;
+  style: LinkStyle;
+  path: string;
+}
+
+export interface LinkLabel {
+  id: string;
+  text: string;
+  at: XYPosition;
+}
+
+export interface LinkDrawing {
+  strokes: LinkStroke[];
+  labels: LinkLabel[];
+}
+
+function boxAround(curve: Curve): Box {
+  const xs = curve.map((point) => point.x);
+  const ys = curve.map((point) => point.y);
+  const x = Math.min(...xs);
+  const y = Math.min(...ys);
+  return { x, y, width: Math.max(...xs) - x, height: Math.max(...ys) - y };
+}
+
+/** The connections whose two nodes are on the map, with their curves. */
+export function placeLinks(
+  links: readonly Link[],
+  nodes: readonly (PlacedNode & { id: string })[],
+): PlacedLink[] {
+  const byId = new Map(nodes.map((node) => [node.id, node]));
+  return links.flatMap((link): PlacedLink[] => {
+    const ends = linkEnds(byId.get(link.source), byId.get(link.target));
+    if (!ends) return [];
+    const [path, labelX, labelY] = linkPath(ends);
+    const curve = curveOf(path);
+    if (!curve) return [];
+    return [{ link, path, curve, box: boxAround(curve), middle: { x: labelX, y: labelY } }];
+  });
+}
+
+function overlaps(a: Box, b: Box): boolean {
+  return (
+    a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height
+  );
+}
+
+function strokeKey(style: LinkStyle): string {
+  return `${style.stroke} ${style.strokeOpacity} ${style.strokeWidth}`;
+}
+
+/**
+ * The connections that cross an area: one path per look, fainter looks first so that the
+ * highlighted connections lie on top, and the labels of those connections.
+ */
+export function drawLinks(placed: readonly PlacedLink[], area: Box): LinkDrawing {
+  const strokes = new Map<string, { style: LinkStyle; paths: string[] }>();
+  const labels: LinkLabel[] = [];
+  for (const { link, path, box, middle } of placed) {
+    if (!overlaps(box, area)) continue;
+    const key = strokeKey(link.style);
+    const stroke = strokes.get(key) ?? { style: link.style, paths: [] };
+    stroke.paths.push(path);
+    strokes.set(key, stroke);
+    if (link.label !== null) labels.push({ id: link.id, text: link.label, at: middle });
+  }
+  return {
+    strokes: [...strokes]
+      .map(([key, { style, paths }]) => ({ key, style, path: paths.join(' ') }))
+      .sort((a, b) => a.style.strokeOpacity - b.style.strokeOpacity),
+    labels,
+  };
+}
+
+/**
+ * The view's area widened by half its size on every side: connections are drawn for that area,
+ * so that a pan redraws them only once the view has moved half its size.
+ */
+export function coverOf(view: Box): Box {
+  return {
+    x: view.x - view.width / 2,
+    y: view.y - view.height / 2,
+    width: view.width * 2,
+    height: view.height * 2,
+  };
+}
+
+/**
+ * Whether what was drawn for `cover` still serves the view: it holds the view, and the view has
+ * not been zoomed in so far that most of what is drawn lies outside it.
+ */
+export function stillCovers(cover: Box, view: Box): boolean {
+  return (
+    view.x >= cover.x &&
+    view.y >= cover.y &&
+    view.x + view.width <= cover.x + cover.width &&
+    view.y + view.height <= cover.y + cover.height &&
+    view.width * 4 >= cover.width
+  );
+}
