@@ -1,8 +1,7 @@
 /*
- * Which connection a pointer is on. Connections are drawn as one thin stroke each, without the
- * canvas component's wide invisible stroke for the pointer: that second element on every
- * connection cost more to mount, as connections cross the view's edge, than finding the one
- * under a click costs here.
+ * The curve a connection is drawn along, and which connection a pointer is on: connections are
+ * drawn together as a few paths that take no pointer input, so the canvas finds the one under a
+ * click itself.
  */
 import { getBezierPath, Position } from '@xyflow/react';
 import type { LinkEnds } from './link-ends';

@@ -18,10 +18,7 @@ export type ScreenNode = Node<CardData, 'screen'>;
 export type RegionNode = Node<RegionData, 'region'>;
 export type CanvasNode = ScreenNode | RegionNode;
 
-/*
- * Connection points are declared as well as drawn, so that a connection to a card outside the
- * view (which the canvas does not render, hence never measures) still has both ends.
- */
+/* Where connections meet a node: they are drawn from these declared points. */
 function sideHandles(width: number, y: number): NodeHandle[] {
   return [
     { type: 'target', position: Position.Left, x: -0.5, y: y - 0.5 },
