@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { coverOf, drawLinks, placeLinks, stillCovers, type Box } from './link-geometry';
+import { drawLinks, placeLinks } from './link-geometry';
 import { pointOn } from './link-hit';
 import type { Link } from './links';
 import { screenNode } from './nodes';
@@ -67,7 +67,7 @@ describe('drawing connections for an area', () => {
   });
 
   it('leaves out connections whose curve lies wholly outside the area', () => {
-    const below: Box = { x: -100, y: 5_000, width: 600, height: 200 };
+    const below = { x: -100, y: 5_000, width: 600, height: 200 };
     // Only the long connection from the far card up to "c" crosses this band.
     const drawing = drawLinks(placed, below);
     expect(drawing.strokes).toHaveLength(1);
@@ -77,25 +77,5 @@ describe('drawing connections for an area', () => {
       strokes: [],
       labels: [],
     });
-  });
-});
-
-describe('the area drawn around the view', () => {
-  const view: Box = { x: 100, y: 100, width: 400, height: 200 };
-  const cover = coverOf(view);
-
-  it('is the view widened by half its size on every side', () => {
-    expect(cover).toEqual({ x: -100, y: 0, width: 800, height: 400 });
-  });
-
-  it.each([
-    ['the same view', view, true],
-    ['a pan within the area', { ...view, x: 290, y: 190 }, true],
-    ['a pan beyond it', { ...view, x: 310 }, false],
-    ['a zoom in by two', { x: 200, y: 150, width: 200, height: 100 }, true],
-    ['a zoom in by more', { x: 200, y: 150, width: 190, height: 95 }, false],
-    ['a zoom out', { x: -150, y: -50, width: 900, height: 450 }, false],
-  ])('still serves after %s: %s', (_name, next, serves) => {
-    expect(stillCovers(cover, next)).toBe(serves);
   });
 });

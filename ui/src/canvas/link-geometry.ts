@@ -8,13 +8,7 @@ import type { XYPosition } from '@xyflow/react';
 import { linkEnds, type PlacedNode } from './link-ends';
 import { curveOf, linkPath, type Curve } from './link-hit';
 import type { Link, LinkStyle } from './links';
-
-export interface Box {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-}
+import { overlaps, type Box } from './view-cover';
 
 export interface PlacedLink {
   link: Link;
@@ -67,12 +61,6 @@ export function placeLinks(
   });
 }
 
-function overlaps(a: Box, b: Box): boolean {
-  return (
-    a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height
-  );
-}
-
 function strokeKey(style: LinkStyle): string {
   return `${style.stroke} ${style.strokeOpacity} ${style.strokeWidth}`;
 }
@@ -98,31 +86,4 @@ export function drawLinks(placed: readonly PlacedLink[], area: Box): LinkDrawing
       .sort((a, b) => a.style.strokeOpacity - b.style.strokeOpacity),
     labels,
   };
-}
-
-/**
- * The view's area widened by half its size on every side: connections are drawn for that area,
- * so that a pan redraws them only once the view has moved half its size.
- */
-export function coverOf(view: Box): Box {
-  return {
-    x: view.x - view.width / 2,
-    y: view.y - view.height / 2,
-    width: view.width * 2,
-    height: view.height * 2,
-  };
-}
-
-/**
- * Whether what was drawn for `cover` still serves the view: it holds the view, and the view has
- * not been zoomed in so far that most of what is drawn lies outside it.
- */
-export function stillCovers(cover: Box, view: Box): boolean {
-  return (
-    view.x >= cover.x &&
-    view.y >= cover.y &&
-    view.x + view.width <= cover.x + cover.width &&
-    view.y + view.height <= cover.y + cover.height &&
-    view.width * 4 >= cover.width
-  );
 }
