@@ -42,6 +42,22 @@ describe('placed connections', () => {
   });
 });
 
+describe('placing again', () => {
+  it('keeps the places of connections whose nodes did not change, and moves the others', () => {
+    const links = [link('ab', 'a', 'b'), link('bc', 'b', 'c')];
+    const first = placeLinks(links, nodes);
+    const again = placeLinks([links[0], { ...links[1], style: ACCENT }], nodes, first);
+    expect(again[0]).toBe(first[0]);
+    expect(again[1].path).toBe(first[1].path);
+    expect(again[1].link.style).toBe(ACCENT);
+
+    const moved = [nodes[0], nodes[1], card('c', 600, 100), nodes[3]];
+    const afterDrag = placeLinks(links, moved, again);
+    expect(afterDrag[0]).toBe(again[0]);
+    expect(afterDrag[1].curve[3]).toEqual({ x: 599.5, y: 334 });
+  });
+});
+
 describe('drawing connections for an area', () => {
   const placed = placeLinks(
     [

@@ -6,9 +6,11 @@
  */
 import type { XYPosition } from '@xyflow/react';
 import { linkEnds, type PlacedNode } from './link-ends';
-import { curveOf, linkPath, type Curve } from './link-hit';
+import { curveBetween, pathOf, pointOn, type Curve } from './link-hit';
 import type { Link, LinkStyle } from './links';
 import { overlaps, type Box } from './view-cover';
+
+type MapNode = PlacedNode & { id: string };
 
 export interface PlacedLink {
   link: Link;
@@ -18,6 +20,8 @@ export interface PlacedLink {
   box: Box;
   /** The middle of the curve, where a label stands. */
   middle: XYPosition;
+  /** The two nodes it was placed between. */
+  between: readonly [MapNode, MapNode];
 }
 
 export interface LinkStroke {
@@ -45,19 +49,39 @@ function boxAround(curve: Curve): Box {
   return { x, y, width: Math.max(...xs) - x, height: Math.max(...ys) - y };
 }
 
-/** The connections whose two nodes are on the map, with their curves. */
+/**
+ * The connections whose two nodes are on the map, with their curves. A connection placed before
+ * between the very same node objects keeps its place, so a drag or a selection works out only
+ * the connections of the nodes it changed.
+ */
 export function placeLinks(
   links: readonly Link[],
-  nodes: readonly (PlacedNode & { id: string })[],
+  nodes: readonly MapNode[],
+  before: readonly PlacedLink[] = [],
 ): PlacedLink[] {
   const byId = new Map(nodes.map((node) => [node.id, node]));
+  const known = new Map(before.map((placed) => [placed.link.id, placed]));
   return links.flatMap((link): PlacedLink[] => {
-    const ends = linkEnds(byId.get(link.source), byId.get(link.target));
+    const source = byId.get(link.source);
+    const target = byId.get(link.target);
+    if (!source || !target) return [];
+    const old = known.get(link.id);
+    if (old && old.between[0] === source && old.between[1] === target) {
+      return [old.link === link ? old : { ...old, link }];
+    }
+    const ends = linkEnds(source, target);
     if (!ends) return [];
-    const [path, labelX, labelY] = linkPath(ends);
-    const curve = curveOf(path);
-    if (!curve) return [];
-    return [{ link, path, curve, box: boxAround(curve), middle: { x: labelX, y: labelY } }];
+    const curve = curveBetween(ends);
+    return [
+      {
+        link,
+        path: pathOf(curve),
+        curve,
+        box: boxAround(curve),
+        middle: pointOn(curve, 0.5),
+        between: [source, target],
+      },
+    ];
   });
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { curveOf, distanceToCurve, linkAt, linkPath, pointOn } from './link-hit';
+import { curveBetween, distanceToCurve, linkAt, pathOf, pointOn } from './link-hit';
 
 const forward = { sourceX: 0, sourceY: 0, targetX: 400, targetY: 200 };
 // Between cards side by side the connection is a straight line.
@@ -8,11 +8,15 @@ const level = { sourceX: 0, sourceY: 0, targetX: 400, targetY: 0 };
 const backward = { sourceX: 400, sourceY: 0, targetX: 0, targetY: 200 };
 
 describe('connection hit testing', () => {
-  it('reads the drawn path back as the curve it draws', () => {
-    const curve = curveOf(linkPath(forward)[0]);
-    expect(curve?.[0]).toEqual({ x: 0, y: 0 });
-    expect(curve?.[3]).toEqual({ x: 400, y: 200 });
-    expect(curveOf('M0,0 L10,10')).toBeNull();
+  it('leaves to the right and enters from the left, and draws the curve it measures', () => {
+    const curve = curveBetween(forward);
+    expect(curve).toEqual([
+      { x: 0, y: 0 },
+      { x: 200, y: 0 },
+      { x: 200, y: 200 },
+      { x: 400, y: 200 },
+    ]);
+    expect(pathOf(curve)).toBe('M0,0 C200,0 200,200 400,200');
   });
 
   it.each([
@@ -21,14 +25,14 @@ describe('connection hit testing', () => {
     ['9 units beside a straight line', level, { x: 200, y: 9 }, 9],
     ['beyond the end', level, { x: 403, y: -4 }, 5],
   ])('measures the distance from %s', (_name, ends, point, expected) => {
-    const curve = curveOf(linkPath(ends)[0])!;
+    const curve = curveBetween(ends);
     expect(distanceToCurve(point, curve)).toBeCloseTo(expected, 0);
   });
 
   it('finds the nearest connection within reach, and none beyond it', () => {
     const links = [level, { ...level, sourceY: 16, targetY: 16 }].map((ends, index) => ({
       from: `screen-${index}`,
-      curve: curveOf(linkPath(ends)[0])!,
+      curve: curveBetween(ends),
     }));
     expect(linkAt({ x: 200, y: 7 }, links, 10)?.from).toBe('screen-0');
     expect(linkAt({ x: 200, y: 9 }, links, 10)?.from).toBe('screen-1');
@@ -38,9 +42,10 @@ describe('connection hit testing', () => {
   });
 
   it('reaches the loop of a connection that runs backwards', () => {
-    const [path, labelX, labelY] = linkPath(backward);
-    const curve = curveOf(path)!;
-    expect(linkAt({ x: labelX, y: labelY }, [{ from: 'back', curve }], 1)?.from).toBe('back');
+    const curve = curveBetween(backward);
+    const middle = pointOn(curve, 0.5);
+    expect(linkAt(middle, [{ from: 'back', curve }], 1)?.from).toBe('back');
+    expect(curve[1].x).toBe(400 + 6.25 * 20);
     // The loop bulges out beyond the right end, where a straight line would never be.
     const rightmost = Math.max(...Array.from({ length: 33 }, (_, i) => pointOn(curve, i / 32).x));
     expect(rightmost).toBeGreaterThan(400);

@@ -3,7 +3,6 @@
  * drawn together as a few paths that take no pointer input, so the canvas finds the one under a
  * click itself.
  */
-import { getBezierPath, Position } from '@xyflow/react';
 import type { LinkEnds } from './link-ends';
 
 export interface Point {
@@ -22,28 +21,28 @@ export interface DrawnLink {
 
 /** Straight pieces per curve when measuring distance: finer than a stroke's reach on screen. */
 const PIECES = 32;
+/** How far a backward connection loops out, per square root of the distance it runs back. */
+const BACKWARD_LOOP = 6.25;
 
-/** The path of a connection between two ends, with the middle where its label goes. */
-export function linkPath(ends: LinkEnds): [path: string, labelX: number, labelY: number] {
-  const [path, labelX, labelY] = getBezierPath({
-    ...ends,
-    sourcePosition: Position.Right,
-    targetPosition: Position.Left,
-  });
-  return [path, labelX, labelY];
+/**
+ * The curve between two ends: out of the right side and into the left, with control points half
+ * the horizontal distance away, or (for a connection that runs backwards) looping out by a
+ * distance that grows with the square root of how far back it runs.
+ */
+export function curveBetween({ sourceX, sourceY, targetX, targetY }: LinkEnds): Curve {
+  const ahead = targetX - sourceX;
+  const reach = ahead >= 0 ? ahead / 2 : BACKWARD_LOOP * Math.sqrt(-ahead);
+  return [
+    { x: sourceX, y: sourceY },
+    { x: sourceX + reach, y: sourceY },
+    { x: targetX - reach, y: targetY },
+    { x: targetX, y: targetY },
+  ];
 }
 
-/** The curve of a path drawn as one cubic ("M x,y C x,y x,y x,y"), else null. */
-export function curveOf(path: string): Curve | null {
-  const numbers = path.match(/-?\d*\.?\d+(?:e[-+]?\d+)?/gi)?.map(Number);
-  if (!/^\s*M/.test(path) || !/C/.test(path) || numbers?.length !== 8) return null;
-  const [x0, y0, x1, y1, x2, y2, x3, y3] = numbers;
-  return [
-    { x: x0, y: y0 },
-    { x: x1, y: y1 },
-    { x: x2, y: y2 },
-    { x: x3, y: y3 },
-  ];
+/** The drawn path of a curve. */
+export function pathOf([a, b, c, d]: Curve): string {
+  return `M${a.x},${a.y} C${b.x},${b.y} ${c.x},${c.y} ${d.x},${d.y}`;
 }
 
 /** The point a share `t` (0 to 1) of the way along a curve. */

@@ -10,7 +10,7 @@ export function createLinkPlaces() {
   let built: { lists: CanvasLists; placed: PlacedLink[]; leading: DrawnLink[] } | null = null;
   function build(lists: CanvasLists) {
     if (built?.lists.nodes === lists.nodes && built.lists.links === lists.links) return built;
-    const placed = placeLinks(lists.links, lists.nodes);
+    const placed = placeLinks(lists.links, lists.nodes, built?.placed);
     const leading = placed.flatMap(({ link, curve }) =>
       link.from === null ? [] : [{ from: link.from, curve }],
     );
