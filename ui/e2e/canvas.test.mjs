@@ -376,6 +376,17 @@ describe('screen canvas in Chromium against the real engine', () => {
       await page.mouse.up();
       const dropped = await nodePosition(page, 'home');
       assert.ok(dropped.x - grid.x > 80 / zoom && dropped.y - grid.y > 40 / zoom);
+      // Its outgoing connections follow it: one is drawn from its new right side.
+      await page.waitForFunction(
+        ({ x, y }) =>
+          [...document.querySelectorAll('.link-layer path')].some((path) =>
+            [...path.getAttribute('d').matchAll(/M\s*([-\d.]+)[ ,]([-\d.]+)/g)].some(
+              ([, startX, startY]) =>
+                Math.abs(startX - (x + 236)) <= 0.5 && Math.abs(startY - (y + 234)) < 0.01,
+            ),
+          ),
+        dropped,
+      );
 
       const saved = async () =>
         (await screens()).screens.find((screen) => screen.id === 'home').lightTablePosition;
