@@ -6,7 +6,7 @@
  */
 import type { XYPosition } from '@xyflow/react';
 import { linkEnds, type PlacedNode } from './link-ends';
-import { curveBetween, pathOf, pointOn, type Curve } from './link-hit';
+import { boxAround, curveBetween, pathOf, pointOn, type Curve } from './link-hit';
 import type { Link, LinkStyle } from './links';
 import { overlaps, type Box } from './view-cover';
 
@@ -39,14 +39,6 @@ export interface LinkLabel {
 export interface LinkDrawing {
   strokes: LinkStroke[];
   labels: LinkLabel[];
-}
-
-function boxAround(curve: Curve): Box {
-  const xs = curve.map((point) => point.x);
-  const ys = curve.map((point) => point.y);
-  const x = Math.min(...xs);
-  const y = Math.min(...ys);
-  return { x, y, width: Math.max(...xs) - x, height: Math.max(...ys) - y };
 }
 
 /**

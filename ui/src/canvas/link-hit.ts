@@ -4,6 +4,7 @@
  * click itself.
  */
 import type { LinkEnds } from './link-ends';
+import type { Box } from './view-cover';
 
 export interface Point {
   x: number;
@@ -13,10 +14,11 @@ export interface Point {
 /** A cubic curve: its start, two control points and end. */
 export type Curve = readonly [Point, Point, Point, Point];
 
-/** A connection that leads from a screen, with the curve it is drawn along. */
+/** A connection that leads from a screen, with the curve it is drawn along and its box. */
 export interface DrawnLink {
   from: string;
   curve: Curve;
+  box: Box;
 }
 
 /** Straight pieces per curve when measuring distance: finer than a stroke's reach on screen. */
@@ -64,19 +66,22 @@ function distanceToPiece(p: Point, a: Point, b: Point): number {
   return Math.hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-/** Whether a point lies within `reach` of the box around the curve's control points. */
-function nearHull(p: Point, curve: Curve, reach: number): boolean {
-  let left = Number.POSITIVE_INFINITY;
-  let right = Number.NEGATIVE_INFINITY;
-  let top = Number.POSITIVE_INFINITY;
-  let bottom = Number.NEGATIVE_INFINITY;
-  for (const { x, y } of curve) {
-    left = Math.min(left, x);
-    right = Math.max(right, x);
-    top = Math.min(top, y);
-    bottom = Math.max(bottom, y);
-  }
-  return p.x >= left - reach && p.x <= right + reach && p.y >= top - reach && p.y <= bottom + reach;
+/** The box around a curve's end and control points, which holds the whole curve. */
+export function boxAround(curve: Curve): Box {
+  const xs = curve.map((point) => point.x);
+  const ys = curve.map((point) => point.y);
+  const x = Math.min(...xs);
+  const y = Math.min(...ys);
+  return { x, y, width: Math.max(...xs) - x, height: Math.max(...ys) - y };
+}
+
+function nearBox(p: Point, box: Box, reach: number): boolean {
+  return (
+    p.x >= box.x - reach &&
+    p.x <= box.x + box.width + reach &&
+    p.y >= box.y - reach &&
+    p.y <= box.y + box.height + reach
+  );
 }
 
 export function distanceToCurve(p: Point, curve: Curve): number {
@@ -95,7 +100,7 @@ export function linkAt(p: Point, links: Iterable<DrawnLink>, reach: number): Dra
   let found: DrawnLink | null = null;
   let nearest = reach;
   for (const link of links) {
-    if (!nearHull(p, link.curve, nearest)) continue;
+    if (!nearBox(p, link.box, nearest)) continue;
     const distance = distanceToCurve(p, link.curve);
     if (distance <= nearest) {
       nearest = distance;

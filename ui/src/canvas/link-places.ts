@@ -11,8 +11,8 @@ export function createLinkPlaces() {
   function build(lists: CanvasLists) {
     if (built?.lists.nodes === lists.nodes && built.lists.links === lists.links) return built;
     const placed = placeLinks(lists.links, lists.nodes, built?.placed);
-    const leading = placed.flatMap(({ link, curve }) =>
-      link.from === null ? [] : [{ from: link.from, curve }],
+    const leading = placed.flatMap(({ link, curve, box }) =>
+      link.from === null ? [] : [{ from: link.from, curve, box }],
     );
     built = { lists, placed, leading };
     return built;
