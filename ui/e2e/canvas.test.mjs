@@ -103,6 +103,54 @@ describe('screen canvas in Chromium against the real engine', () => {
     await stack?.close();
   });
 
+  it('keeps the map on its moving layer while a zoom runs into a scroll, until the view is still', async () => {
+    const { context, page, problems } = await open();
+    try {
+      // A zoom step reports its own end 150 ms after it stops; the scroll that follows it
+      // must not lose the layer then.
+      const samples = await page.evaluate(async () => {
+        const root = document.querySelector('.screen-canvas');
+        const pane = document.querySelector('.react-flow__pane');
+        const box = pane.getBoundingClientRect();
+        const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+        const wheel = (deltaX, deltaY, ctrlKey) =>
+          pane.dispatchEvent(
+            new WheelEvent('wheel', {
+              clientX: box.left + box.width / 2,
+              clientY: box.top + box.height / 2,
+              deltaX,
+              deltaY,
+              ctrlKey,
+              bubbles: true,
+              cancelable: true,
+            }),
+          );
+        const moving = [];
+        for (let i = 0; i < 5; i += 1) {
+          wheel(0, 10, true);
+          await frame();
+        }
+        const started = performance.now();
+        while (performance.now() - started < 400) {
+          wheel(6, 4, false);
+          await frame();
+          moving.push(root.classList.contains('is-moving'));
+        }
+        await new Promise((resolve) => setTimeout(resolve, 400));
+        return { moving, still: root.classList.contains('is-moving') };
+      });
+      assert.ok(samples.moving.length > 5);
+      assert.deepEqual(
+        samples.moving.filter((on) => !on),
+        [],
+      );
+      assert.equal(samples.still, false);
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it('shows every screen as a card with its thumbnail, in regions, fitted into view', async () => {
     const { context, page, problems } = await open();
     try {

@@ -21,6 +21,7 @@ import {
 import { useStore } from 'zustand';
 import { engineJson } from '../engine';
 import { browserStorage, errorMessage } from '../lib/storage';
+import { createDebounce, type Debounce } from '../lib/throttle';
 import { shellStore } from '../shell/store';
 import { storeAction, workspaceStore } from '../workspace';
 import type { Project } from '../workspace/records';
@@ -67,6 +68,8 @@ const DETAIL_ZOOM = 0.9;
 const CARD_MIDDLE = { x: 118, y: 255 };
 /** How near a connection, in screen pixels, the pointer counts as on it. */
 const LINK_REACH = 10;
+/** How long the view must be still before the map is drawn sharp again. */
+const MOVE_SETTLE_MS = 150;
 
 const bandSelector = (state: ViewportStore) => bandOf(state.transform[2]);
 
@@ -296,15 +299,22 @@ export function CanvasView({ project }: { project: Project }) {
   );
   // While the view moves, the map is one composited layer that the compositor shifts and
   // scales, instead of a repaint of every card each frame; once it rests, it is drawn sharp.
-  const setMoving = (moving: boolean) => root.current?.classList.toggle('is-moving', moving);
-  const onMoveStart = useCallback(() => setMoving(true), []);
-  const onMoveEnd: OnMoveEnd = useCallback(
-    (_event, viewport) => {
-      setMoving(false);
-      saver.moved(viewport);
-    },
-    [saver],
-  );
+  // Zoom steps and scrolls each report their own end, and one may end while the other goes
+  // on, so the layer stays until the view itself has been still for a moment.
+  const settle = useRef<Debounce>(null);
+  useEffect(() => {
+    const debounce = createDebounce(
+      () => root.current?.classList.remove('is-moving'),
+      MOVE_SETTLE_MS,
+    );
+    settle.current = debounce;
+    return debounce.cancel;
+  }, []);
+  const onMove = useCallback(() => {
+    root.current?.classList.add('is-moving');
+    settle.current?.poke();
+  }, []);
+  const onMoveEnd: OnMoveEnd = useCallback((_event, viewport) => saver.moved(viewport), [saver]);
 
   const [arranging, setArranging] = useState(false);
   const arrange = useCallback(async () => {
@@ -354,7 +364,7 @@ export function CanvasView({ project }: { project: Project }) {
             onPaneMouseMove={onPaneMouseMove}
             onPaneMouseLeave={onPaneMouseLeave}
             onNodeDragStop={onNodeDragStop}
-            onMoveStart={onMoveStart}
+            onMove={onMove}
             onMoveEnd={onMoveEnd}
             onDoubleClick={onDoubleClick}
             defaultViewport={initialViewport ?? undefined}

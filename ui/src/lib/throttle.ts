@@ -55,3 +55,25 @@ export function createBatchedDelivery(
     throttle.request();
   };
 }
+
+export interface Debounce {
+  /** Puts the run off until `ms` after this call. */
+  poke(): void;
+  /** Drops a run that is waiting. */
+  cancel(): void;
+}
+
+/** Runs `run` once `ms` have passed without a further `poke`. */
+export function createDebounce(run: () => void, ms: number): Debounce {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  return {
+    poke() {
+      clearTimeout(timer);
+      timer = setTimeout(run, ms);
+    },
+    cancel() {
+      clearTimeout(timer);
+      timer = undefined;
+    },
+  };
+}
