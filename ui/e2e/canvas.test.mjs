@@ -288,7 +288,9 @@ describe('screen canvas in Chromium against the real engine', () => {
         );
       }
 
-      // Arrow Up on the first screen of the project changes nothing.
+      // Arrow Up on the first screen of the project changes nothing. The view follows the
+      // walk; a click while it still moves would land beside the card.
+      await settled(page);
       await card(page, order[0]).click();
       await settled(page);
       await page.keyboard.press('ArrowUp');
