@@ -1,5 +1,6 @@
 /* The canvas's per-project options and viewport in local storage. */
 import { writeQuietly, type KeyValueStorage } from '../lib/storage';
+import { createDebounce } from '../lib/throttle';
 import { clampZoom } from './zoom';
 
 export type Tool = 'Select' | 'Pan' | 'Comment';
@@ -78,18 +79,16 @@ export const VIEWPORT_QUIET_MS = 250;
 /** Writes the viewport once moves have been quiet for 250 ms, or at once on `flush`. */
 export function createViewportSaver(write: (view: StoredViewport) => void) {
   let pending: StoredViewport | null = null;
-  let timer: ReturnType<typeof setTimeout> | null = null;
   const flush = () => {
-    if (timer !== null) clearTimeout(timer);
-    timer = null;
+    quiet.cancel();
     if (pending) write(pending);
     pending = null;
   };
+  const quiet = createDebounce(flush, VIEWPORT_QUIET_MS);
   return {
     moved(view: StoredViewport) {
       pending = view;
-      if (timer !== null) clearTimeout(timer);
-      timer = setTimeout(flush, VIEWPORT_QUIET_MS);
+      quiet.poke();
     },
     flush,
   };
