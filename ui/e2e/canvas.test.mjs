@@ -107,7 +107,8 @@ describe('screen canvas in Chromium against the real engine', () => {
     const { context, page, problems } = await open();
     try {
       // A zoom step reports its own end 150 ms after it stops; the scroll that follows it
-      // must not lose the layer then.
+      // must not lose the layer then. Each sample directly follows a scroll event, so a slow
+      // frame cannot let the view count as still between two of them.
       const samples = await page.evaluate(async () => {
         const root = document.querySelector('.screen-canvas');
         const pane = document.querySelector('.react-flow__pane');
@@ -133,8 +134,8 @@ describe('screen canvas in Chromium against the real engine', () => {
         const started = performance.now();
         while (performance.now() - started < 400) {
           wheel(6, 4, false);
-          await frame();
           moving.push(root.classList.contains('is-moving'));
+          await frame();
         }
         await new Promise((resolve) => setTimeout(resolve, 400));
         return { moving, still: root.classList.contains('is-moving') };
