@@ -21,7 +21,7 @@ import {
 import { useStore } from 'zustand';
 import { engineJson } from '../engine';
 import { browserStorage, errorMessage } from '../lib/storage';
-import { createDebounce, type Debounce } from '../lib/throttle';
+import { createSettle, type Settle } from '../lib/settle';
 import { shellStore } from '../shell/store';
 import { storeAction, workspaceStore } from '../workspace';
 import type { Project } from '../workspace/records';
@@ -301,18 +301,18 @@ export function CanvasView({ project }: { project: Project }) {
   // scales, instead of a repaint of every card each frame; once it rests, it is drawn sharp.
   // Zoom steps and scrolls each report their own end, and one may end while the other goes
   // on, so the layer stays until the view itself has been still for a moment.
-  const settle = useRef<Debounce>(null);
+  const settle = useRef<Settle>(null);
   useEffect(() => {
-    const debounce = createDebounce(
+    const stillness = createSettle(
       () => root.current?.classList.remove('is-moving'),
       MOVE_SETTLE_MS,
     );
-    settle.current = debounce;
-    return debounce.cancel;
+    settle.current = stillness;
+    return stillness.cancel;
   }, []);
   const onMove = useCallback(() => {
     root.current?.classList.add('is-moving');
-    settle.current?.poke();
+    settle.current?.moved();
   }, []);
   const onMoveEnd: OnMoveEnd = useCallback((_event, viewport) => saver.moved(viewport), [saver]);
 
