@@ -1,19 +1,24 @@
 import type { ViewportStore } from '@xyflow/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createStore } from 'zustand/vanilla';
-import { createCardViewHub, NEAR_REPORT_MS } from './card-view';
+import { createCardViewHub, NEAR_REPORT_MS, THUMBNAIL_SETTLE_MS } from './card-view';
 
 function setup() {
   const viewport = createStore(() => ({ transform: [0, 0, 1], width: 1000, height: 800 }));
+  const frames: (() => void)[] = [];
   const hub = createCardViewHub(
     viewport as never as Parameters<typeof createCardViewHub>[0],
     () => 1,
     () => Date.now(),
+    { request: (callback) => frames.push(callback), cancel: () => {} },
   );
   const stop = hub.start();
   const panTo = (x: number) =>
     viewport.setState({ transform: [x, 0, 1] } as Partial<ViewportStore> as never);
-  return { hub, stop, panTo };
+  const zoomTo = (zoom: number) =>
+    viewport.setState({ transform: [0, 0, zoom] } as Partial<ViewportStore> as never);
+  const drawFrame = () => frames.splice(0).forEach((callback) => callback());
+  return { hub, stop, panTo, zoomTo, drawFrame };
 }
 
 describe('card view hub', () => {
@@ -51,5 +56,28 @@ describe('card view hub', () => {
     panTo(-4000);
     vi.advanceTimersByTime(NEAR_REPORT_MS);
     expect(other).not.toHaveBeenCalled();
+  });
+
+  it('changes the band at once and the thumbnail width only once the view is still', () => {
+    const { hub, zoomTo, drawFrame } = setup();
+    expect(hub.view.getState()).toEqual({ band: 'Detail', thumbnail: 300 });
+
+    // Out through two bands: the band follows each step, the width waits.
+    zoomTo(0.5);
+    zoomTo(0.2);
+    expect(hub.view.getState()).toEqual({ band: 'Region', thumbnail: 300 });
+    vi.advanceTimersByTime(THUMBNAIL_SETTLE_MS - 1);
+    zoomTo(0.1);
+    vi.advanceTimersByTime(THUMBNAIL_SETTLE_MS);
+    expect(hub.view.getState().thumbnail).toBe(300);
+    drawFrame();
+    expect(hub.view.getState()).toEqual({ band: 'Orvel', thumbnail: 56 });
+
+    // Back at the shown width before the view is still: the width stays.
+    zoomTo(0.5);
+    zoomTo(0.1);
+    vi.advanceTimersByTime(THUMBNAIL_SETTLE_MS);
+    drawFrame();
+    expect(hub.view.getState().thumbnail).toBe(56);
   });
 });

@@ -1,6 +1,7 @@
 import type { ViewportStore } from '@xyflow/react';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { NEAR_VIEW_MARGIN } from '../images/visibility';
+import { createSettle, displayFrames } from '../lib/settle';
 import { createThrottle } from '../lib/throttle';
 import { CARD_HEIGHT, CARD_WIDTH } from './layout';
 import { bandOf, nearView, thumbnailWidth, type Band } from './zoom';
@@ -25,21 +26,31 @@ export interface NearWatcher {
 export const NEAR_REPORT_MS = 100;
 
 /**
+ * A new thumbnail width reaches the cards once the view has been still this long. While the
+ * view moves, the map is one layer that the browser keeps drawn well beyond the view's edges,
+ * and swapping the images of every card would make it draw all of that again; at rest only the
+ * view itself is drawn. Until then the cached width draws the card, only less sharp.
+ */
+export const THUMBNAIL_SETTLE_MS = 150;
+
+/**
  * What every card derives from the viewport, worked out once per viewport change for all of
- * them: the zoom band and thumbnail width (which change rarely, so cards hear of them rarely)
- * and whether each card lies near the view (reported only to the cards whose answer flipped).
+ * them: the zoom band and, once the view is still, the thumbnail width (both change rarely, so
+ * cards hear of them rarely), and whether each card lies near the view (reported only to the
+ * cards whose answer flipped).
  * Hundreds of cards each subscribing to the viewport would cost more than the frame.
  */
 export function createCardViewHub(
   viewport: StoreApi<ViewportStore>,
   pixelRatio: () => number,
   now: () => number = () => performance.now(),
+  frames = displayFrames,
 ) {
-  const viewOf = (state: ViewportStore): CardView => {
-    const zoom = state.transform[2];
-    return { band: bandOf(zoom), thumbnail: thumbnailWidth(zoom, pixelRatio()) };
-  };
-  const view = createStore<CardView>()(() => viewOf(viewport.getState()));
+  const thumbnailOf = (state: ViewportStore) => thumbnailWidth(state.transform[2], pixelRatio());
+  const view = createStore<CardView>()(() => {
+    const state = viewport.getState();
+    return { band: bandOf(state.transform[2]), thumbnail: thumbnailOf(state) };
+  });
   const watchers = new Set<{ x: number; y: number; near: boolean; notify(): void }>();
 
   const isNear = (x: number, y: number, state = viewport.getState()) =>
@@ -61,10 +72,20 @@ export function createCardViewHub(
   }
   const reports = createThrottle(report, NEAR_REPORT_MS, now);
 
+  const thumbnails = createSettle(
+    () => {
+      const thumbnail = thumbnailOf(viewport.getState());
+      if (thumbnail !== view.getState().thumbnail) view.setState({ thumbnail });
+    },
+    THUMBNAIL_SETTLE_MS,
+    frames,
+  );
+
   function update(state: ViewportStore) {
-    const next = viewOf(state);
-    const current = view.getState();
-    if (next.band !== current.band || next.thumbnail !== current.thumbnail) view.setState(next);
+    const band = bandOf(state.transform[2]);
+    if (band !== view.getState().band) view.setState({ band });
+    if (thumbnailOf(state) !== view.getState().thumbnail) thumbnails.moved();
+    else thumbnails.cancel();
     reports.request();
   }
 
@@ -89,6 +110,7 @@ export function createCardViewHub(
       return () => {
         unsubscribe();
         reports.cancel();
+        thumbnails.cancel();
       };
     },
   };

@@ -12,7 +12,7 @@ export interface FrameClock {
   cancel(handle: number): void;
 }
 
-const displayFrames: FrameClock = {
+export const displayFrames: FrameClock = {
   request: (callback) => requestAnimationFrame(callback),
   cancel: (handle) => cancelAnimationFrame(handle),
 };
