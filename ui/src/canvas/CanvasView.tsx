@@ -44,7 +44,7 @@ import {
   type MapOptions,
   type Tool,
 } from './map-options';
-import { animationMs, FIT_PADDING } from './motion';
+import { animationMs, FIT_PADDING, VIEW_SETTLE_MS } from './motion';
 import type { CanvasNode, ScreenNode } from './nodes';
 import { RegionHull } from './RegionHull';
 import { ScreenCard } from './ScreenCard';
@@ -68,8 +68,6 @@ const DETAIL_ZOOM = 0.9;
 const CARD_MIDDLE = { x: 118, y: 255 };
 /** How near a connection, in screen pixels, the pointer counts as on it. */
 const LINK_REACH = 10;
-/** How long the view must be still before the map is drawn sharp again. */
-const MOVE_SETTLE_MS = 150;
 
 const bandSelector = (state: ViewportStore) => bandOf(state.transform[2]);
 
@@ -305,7 +303,7 @@ export function CanvasView({ project }: { project: Project }) {
   useEffect(() => {
     const stillness = createSettle(
       () => root.current?.classList.remove('is-moving'),
-      MOVE_SETTLE_MS,
+      VIEW_SETTLE_MS,
     );
     settle.current = stillness;
     return stillness.cancel;

@@ -1,7 +1,8 @@
 import type { ViewportStore } from '@xyflow/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createStore } from 'zustand/vanilla';
-import { createCardViewHub, NEAR_REPORT_MS, THUMBNAIL_SETTLE_MS } from './card-view';
+import { createCardViewHub, NEAR_REPORT_MS } from './card-view';
+import { VIEW_SETTLE_MS } from './motion';
 
 function setup() {
   const viewport = createStore(() => ({ transform: [0, 0, 1], width: 1000, height: 800 }));
@@ -66,9 +67,9 @@ describe('card view hub', () => {
     zoomTo(0.5);
     zoomTo(0.2);
     expect(hub.view.getState()).toEqual({ band: 'Region', thumbnail: 300 });
-    vi.advanceTimersByTime(THUMBNAIL_SETTLE_MS - 1);
+    vi.advanceTimersByTime(VIEW_SETTLE_MS - 1);
     zoomTo(0.1);
-    vi.advanceTimersByTime(THUMBNAIL_SETTLE_MS);
+    vi.advanceTimersByTime(VIEW_SETTLE_MS);
     expect(hub.view.getState().thumbnail).toBe(300);
     drawFrame();
     expect(hub.view.getState()).toEqual({ band: 'Orvel', thumbnail: 56 });
@@ -76,7 +77,7 @@ describe('card view hub', () => {
     // Back at the shown width before the view is still: the width stays.
     zoomTo(0.5);
     zoomTo(0.1);
-    vi.advanceTimersByTime(THUMBNAIL_SETTLE_MS);
+    vi.advanceTimersByTime(VIEW_SETTLE_MS);
     drawFrame();
     expect(hub.view.getState().thumbnail).toBe(56);
   });

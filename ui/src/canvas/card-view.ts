@@ -4,6 +4,7 @@ import { NEAR_VIEW_MARGIN } from '../images/visibility';
 import { createSettle, displayFrames } from '../lib/settle';
 import { createThrottle } from '../lib/throttle';
 import { CARD_HEIGHT, CARD_WIDTH } from './layout';
+import { VIEW_SETTLE_MS } from './motion';
 import { bandOf, nearView, thumbnailWidth, type Band } from './zoom';
 
 export interface CardView {
@@ -24,14 +25,6 @@ export interface NearWatcher {
  * smooth at the price of a card's image arriving or leaving a few frames late.
  */
 export const NEAR_REPORT_MS = 100;
-
-/**
- * A new thumbnail width reaches the cards once the view has been still this long. While the
- * view moves, the map is one layer that the browser keeps drawn well beyond the view's edges,
- * and swapping the images of every card would make it draw all of that again; at rest only the
- * view itself is drawn. Until then the cached width draws the card, only less sharp.
- */
-export const THUMBNAIL_SETTLE_MS = 150;
 
 /**
  * What every card derives from the viewport, worked out once per viewport change for all of
@@ -72,12 +65,16 @@ export function createCardViewHub(
   }
   const reports = createThrottle(report, NEAR_REPORT_MS, now);
 
+  // A new thumbnail width reaches the cards once the view is still. While it moves, the map is
+  // one layer that the browser keeps drawn well beyond the view's edges, and swapping the images
+  // of every card would make it draw all of that again; at rest only the view itself is drawn.
+  // Until then the cached width draws the card, only less sharp.
   const thumbnails = createSettle(
     () => {
       const thumbnail = thumbnailOf(viewport.getState());
       if (thumbnail !== view.getState().thumbnail) view.setState({ thumbnail });
     },
-    THUMBNAIL_SETTLE_MS,
+    VIEW_SETTLE_MS,
     frames,
   );
 

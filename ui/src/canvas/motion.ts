@@ -10,3 +10,6 @@ export function animationMs(): number {
  * component reads a bare number as pixels, so the fraction goes in as percentages.)
  */
 export const FIT_PADDING = '9%' as const;
+
+/** How long the view must be still before work put off while it moves is done. */
+export const VIEW_SETTLE_MS = 150;

@@ -20,14 +20,19 @@ function manualFrames() {
   return { clock, draw, pending: () => waiting.size };
 }
 
+function setup() {
+  const settled = vi.fn();
+  const frames = manualFrames();
+  const settle = createSettle(settled, 150, frames.clock);
+  return { settled, frames, settle };
+}
+
 describe('settle', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
   it('settles after the quiet time and a frame without a move, restarted by every move', () => {
-    const settled = vi.fn();
-    const frames = manualFrames();
-    const settle = createSettle(settled, 150, frames.clock);
+    const { settled, frames, settle } = setup();
 
     settle.moved();
     vi.advanceTimersByTime(100);
@@ -43,9 +48,7 @@ describe('settle', () => {
   });
 
   it('takes a slow frame with a move behind it for motion, not for stillness', () => {
-    const settled = vi.fn();
-    const frames = manualFrames();
-    const settle = createSettle(settled, 150, frames.clock);
+    const { settled, frames, settle } = setup();
 
     settle.moved();
     // The frame after this move takes 400 ms; the quiet timer runs out while it draws.
@@ -61,9 +64,7 @@ describe('settle', () => {
   });
 
   it('drops a waiting timer or frame when cancelled', () => {
-    const settled = vi.fn();
-    const frames = manualFrames();
-    const settle = createSettle(settled, 150, frames.clock);
+    const { settled, frames, settle } = setup();
     settle.moved();
     settle.cancel();
     vi.advanceTimersByTime(500);
