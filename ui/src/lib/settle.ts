@@ -23,24 +23,25 @@ export const displayFrames: FrameClock = {
  * it waits, so the timer alone would take a slow frame for a still view.
  */
 export function createSettle(settled: () => void, ms: number, frames = displayFrames): Settle {
-  let moves = 0;
   let frame: number | undefined;
+  const dropFrame = () => {
+    if (frame !== undefined) frames.cancel(frame);
+    frame = undefined;
+  };
   const quiet = createDebounce(() => {
-    const seen = moves;
     frame = frames.request(() => {
       frame = undefined;
-      if (moves === seen) settled();
+      settled();
     });
   }, ms);
   return {
     moved() {
-      moves += 1;
+      dropFrame();
       quiet.poke();
     },
     cancel() {
       quiet.cancel();
-      if (frame !== undefined) frames.cancel(frame);
-      frame = undefined;
+      dropFrame();
     },
   };
 }
