@@ -4,6 +4,7 @@ import {
   useReactFlowStoreApi,
   useViewportStore,
   type NodeMouseHandler,
+  type OnMove,
   type OnMoveEnd,
   type OnNodeDrag,
   type ViewportStore,
@@ -21,7 +22,7 @@ import {
 import { useStore } from 'zustand';
 import { engineJson } from '../engine';
 import { browserStorage, errorMessage } from '../lib/storage';
-import { createSettle, type Settle } from '../lib/settle';
+import { createSettle } from '../lib/settle';
 import { shellStore } from '../shell/store';
 import { storeAction, workspaceStore } from '../workspace';
 import type { Project } from '../workspace/records';
@@ -45,6 +46,7 @@ import {
   type Tool,
 } from './map-options';
 import { animationMs, FIT_PADDING, VIEW_SETTLE_MS } from './motion';
+import { createMovingLayer } from './moving-layer';
 import type { CanvasNode, ScreenNode } from './nodes';
 import { RegionHull } from './RegionHull';
 import { ScreenCard } from './ScreenCard';
@@ -295,23 +297,25 @@ export function CanvasView({ project }: { project: Project }) {
     },
     [options.states, layout, screens, projectId],
   );
-  // While the view moves, the map is one composited layer that the compositor shifts and
-  // scales, instead of a repaint of every card each frame; once it rests, it is drawn sharp.
-  // Zoom steps and scrolls each report their own end, and one may end while the other goes
-  // on, so the layer stays until the view itself has been still for a moment.
-  const settle = useRef<Settle>(null);
+  // Zoom steps and scrolls each report their own end, and one may end while the other goes on,
+  // so the moving layer stays until the view itself has been still for a moment.
+  const moved = useRef<(zoom: number) => void>(null);
   useEffect(() => {
-    const stillness = createSettle(
-      () => root.current?.classList.remove('is-moving'),
-      VIEW_SETTLE_MS,
-    );
-    settle.current = stillness;
-    return stillness.cancel;
+    const layer = createMovingLayer({
+      add: () => root.current?.classList.add('is-moving'),
+      remove: () => root.current?.classList.remove('is-moving'),
+    });
+    const stillness = createSettle(layer.rested, VIEW_SETTLE_MS);
+    moved.current = (zoom) => {
+      layer.moved(zoom);
+      stillness.moved();
+    };
+    return () => {
+      stillness.cancel();
+      layer.rested();
+    };
   }, []);
-  const onMove = useCallback(() => {
-    root.current?.classList.add('is-moving');
-    settle.current?.moved();
-  }, []);
+  const onMove: OnMove = useCallback((_event, viewport) => moved.current?.(viewport.zoom), []);
   const onMoveEnd: OnMoveEnd = useCallback((_event, viewport) => saver.moved(viewport), [saver]);
 
   const [arranging, setArranging] = useState(false);
