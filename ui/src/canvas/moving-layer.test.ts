@@ -14,23 +14,32 @@ function setup() {
 }
 
 describe('moving layer', () => {
-  it('is built at the first move and rebuilt, a frame later, only once the zoom has halved below a quarter', () => {
+  it('is there only below a quarter zoom', () => {
+    const { log, zoomThrough } = setup();
+    zoomThrough(1, 0.4, 0.26);
+    expect(log).toEqual([]);
+    zoomThrough(0.24, 0.2);
+    expect(log).toEqual(['add']);
+    zoomThrough(0.25);
+    expect(log).toEqual(['add', 'remove']);
+  });
+
+  it('is rebuilt, a frame later, each time the zoom has halved since it was built', () => {
     const { log, drawFrame, zoomThrough } = setup();
-    zoomThrough(1, 0.6, 0.4, 0.26);
+    zoomThrough(0.24, 0.13, 0.121);
     expect(log).toEqual(['add']);
 
-    zoomThrough(0.24);
+    zoomThrough(0.119);
     expect(log).toEqual(['add', 'remove']);
-    zoomThrough(0.23);
+    zoomThrough(0.1);
     drawFrame();
     expect(log).toEqual(['add', 'remove', 'add']);
 
-    // Halving is now counted from the zoom the new layer was built at.
-    zoomThrough(0.2, 0.13, 0.116);
+    // Counted from the zoom the new layer was built at.
+    zoomThrough(0.06, 0.051);
     expect(log).toHaveLength(3);
-    zoomThrough(0.114);
-    drawFrame();
-    expect(log).toEqual(['add', 'remove', 'add', 'remove', 'add']);
+    zoomThrough(0.049);
+    expect(log).toHaveLength(4);
   });
 
   it('counts the halving from the closest zoom since the layer was built', () => {
@@ -41,15 +50,19 @@ describe('moving layer', () => {
     expect(log).toEqual(['add', 'remove']);
   });
 
-  it('drops the layer at rest, including one waiting to be rebuilt, and builds it again on the next move', () => {
+  it('is not rebuilt once the view rests or has zoomed up to a quarter in the meantime', () => {
     const { layer, log, drawFrame, zoomThrough } = setup();
     zoomThrough(0.2, 0.09);
     layer.rested();
     drawFrame();
     expect(log).toEqual(['add', 'remove']);
 
-    zoomThrough(0.09);
-    layer.rested();
+    zoomThrough(0.2, 0.09, 0.3);
+    drawFrame();
     expect(log).toEqual(['add', 'remove', 'add', 'remove']);
+
+    zoomThrough(0.2);
+    layer.rested();
+    expect(log).toEqual(['add', 'remove', 'add', 'remove', 'add', 'remove']);
   });
 });

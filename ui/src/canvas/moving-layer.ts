@@ -1,17 +1,17 @@
 import { displayFrames, type FrameClock } from '../lib/settle';
 
 /**
- * While the view moves, the map is one composited layer that the compositor shifts and scales
- * instead of repainting every card each frame.
+ * While the view moves far out, the map is one composited layer that the compositor shifts and
+ * scales instead of repainting every card each frame.
  *
- * A browser keeps such a layer at the resolution it was drawn at while it is scaled down, and
- * draws it at no less than the screen's own resolution until the scale falls below a quarter.
- * Zoomed out far from a close view, it would go on drawing up to forty times the pixels shown,
- * more than its tile memory holds, and draw the whole view again and again. So below a quarter
- * the layer is built anew each time the zoom has halved since it was built or last zoomed in,
- * which keeps its pixels within four times those shown.
+ * A browser keeps such a layer at the resolution it was built at while it is scaled down, and
+ * builds it at no less than the screen's own resolution when the scale is a quarter or more.
+ * There it would hold up to sixteen times the pixels shown, more than its tile memory takes,
+ * and draw the whole view again and again; so from a quarter up the moving view is repainted
+ * at its own resolution instead. Below, the layer is built anew each time the zoom has halved
+ * since it was built or last zoomed in, which keeps its pixels within four times those shown.
  */
-export const FULL_RESOLUTION_ABOVE = 0.25;
+export const LAYERED_BELOW = 0.25;
 
 export interface LayerTarget {
   add(): void;
@@ -41,16 +41,20 @@ export function createMovingLayer(
     moved(next) {
       zoom = next;
       if (rebuild !== undefined) return;
-      if (!built) {
+      if (zoom >= LAYERED_BELOW) {
+        if (built) target.remove();
+        built = false;
+      } else if (!built) {
         target.add();
         built = true;
         peak = zoom;
-      } else if (zoom < Math.min(FULL_RESOLUTION_ABOVE, peak / 2)) {
+      } else if (zoom < peak / 2) {
         // One frame without the layer, so the next one builds a new layer at this zoom.
         target.remove();
         built = false;
         rebuild = frames.request(() => {
           rebuild = undefined;
+          if (zoom >= LAYERED_BELOW) return;
           target.add();
           built = true;
           peak = zoom;
