@@ -11,7 +11,7 @@ import { displayFrames, type FrameClock } from '../lib/settle';
  * at its own resolution instead. Below, the layer is built anew each time the zoom has halved
  * since it was built or last zoomed in, which keeps its pixels within four times those shown.
  */
-export const LAYERED_BELOW = 0.25;
+const LAYERED_BELOW = 0.25;
 
 export interface LayerTarget {
   add(): void;
@@ -33,10 +33,6 @@ export function createMovingLayer(
   let peak = 0;
   let zoom = 0;
   let rebuild: number | undefined;
-  const dropRebuild = () => {
-    if (rebuild !== undefined) frames.cancel(rebuild);
-    rebuild = undefined;
-  };
   return {
     moved(next) {
       zoom = next;
@@ -64,7 +60,8 @@ export function createMovingLayer(
       }
     },
     rested() {
-      dropRebuild();
+      if (rebuild !== undefined) frames.cancel(rebuild);
+      rebuild = undefined;
       if (built) target.remove();
       built = false;
     },
