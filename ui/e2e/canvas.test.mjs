@@ -103,7 +103,7 @@ describe('screen canvas in Chromium against the real engine', () => {
     await stack?.close();
   });
 
-  it('keeps the map on its moving layer while a zoom runs into a scroll, until the view is still', async () => {
+  it('keeps the map on one layer far out, through a zoom that runs into a scroll and at rest, and not from a quarter up', async () => {
     const { context, page, problems } = await open();
     try {
       // A zoom step reports its own end 150 ms after it stops; the scroll that follows it
@@ -112,8 +112,12 @@ describe('screen canvas in Chromium against the real engine', () => {
       const samples = await page.evaluate(async () => {
         const root = document.querySelector('.screen-canvas');
         const pane = document.querySelector('.react-flow__pane');
+        const viewport = document.querySelector('.react-flow__viewport');
         const box = pane.getBoundingClientRect();
+        const zoom = () => Number(/scale\(([\d.e-]+)\)/.exec(viewport.style.transform)[1]);
         const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+        const rest = () => new Promise((resolve) => setTimeout(resolve, 400));
+        const layered = () => root.classList.contains('is-layered');
         const wheel = (deltaX, deltaY, ctrlKey) =>
           pane.dispatchEvent(
             new WheelEvent('wheel', {
@@ -127,25 +131,32 @@ describe('screen canvas in Chromium against the real engine', () => {
             }),
           );
         const moving = [];
-        for (let i = 0; i < 5; i += 1) {
+        for (let i = 0; i < 5 || zoom() > 0.2; i += 1) {
           wheel(0, 10, true);
           await frame();
         }
         const started = performance.now();
         while (performance.now() - started < 400) {
           wheel(6, 4, false);
-          moving.push(root.classList.contains('is-moving'));
+          moving.push(layered());
           await frame();
         }
-        await new Promise((resolve) => setTimeout(resolve, 400));
-        return { moving, still: root.classList.contains('is-moving') };
+        await rest();
+        const still = layered();
+        while (zoom() < 0.3) {
+          wheel(0, -10, true);
+          await frame();
+        }
+        await rest();
+        return { moving, still, near: layered() };
       });
       assert.ok(samples.moving.length > 5);
       assert.deepEqual(
         samples.moving.filter((on) => !on),
         [],
       );
-      assert.equal(samples.still, false);
+      assert.equal(samples.still, true);
+      assert.equal(samples.near, false);
       assert.deepEqual(unexpected(problems), []);
     } finally {
       await context.close();

@@ -298,23 +298,25 @@ export function CanvasView({ project }: { project: Project }) {
     [options.states, layout, screens, projectId],
   );
   // Zoom steps and scrolls each report their own end, and one may end while the other goes on,
-  // so the moving layer stays until the view itself has been still for a moment.
+  // so the layer is made sharp only once the view itself has been still for a moment.
   const moved = useRef<(zoom: number) => void>(null);
   useEffect(() => {
     const layer = createMovingLayer({
-      add: () => root.current?.classList.add('is-moving'),
-      remove: () => root.current?.classList.remove('is-moving'),
+      add: () => root.current?.classList.add('is-layered'),
+      remove: () => root.current?.classList.remove('is-layered'),
     });
-    const stillness = createSettle(layer.rested, VIEW_SETTLE_MS);
+    const zoomNow = () => viewportStore.getState().transform[2];
+    layer.rested(zoomNow());
+    const stillness = createSettle(() => layer.rested(zoomNow()), VIEW_SETTLE_MS);
     moved.current = (zoom) => {
       layer.moved(zoom);
       stillness.moved();
     };
     return () => {
       stillness.cancel();
-      layer.rested();
+      layer.stop();
     };
-  }, []);
+  }, [viewportStore]);
   const onMove: OnMove = useCallback((_event, viewport) => moved.current?.(viewport.zoom), []);
   const onMoveEnd: OnMoveEnd = useCallback((_event, viewport) => saver.moved(viewport), [saver]);
 

@@ -65,10 +65,10 @@ export function createCardViewHub(
   }
   const reports = createThrottle(report, NEAR_REPORT_MS, now);
 
-  // A new thumbnail width reaches the cards once the view is still. While it moves far out, the
-  // map is one layer that the browser keeps drawn well beyond the view's edges, and swapping the
-  // images of every card would make it draw all of that again; at rest only the view itself is
-  // drawn. Until then the cached width draws the card, only less sharp.
+  // A new thumbnail width reaches the cards once the view is still. Swapping the images of every
+  // card in view draws them all again, far out the whole layer around the view; done during a
+  // move, that would stall one of its frames. Until then the cached width draws the card, only
+  // less sharp.
   const thumbnails = createSettle(
     () => {
       const thumbnail = thumbnailOf(viewport.getState());

@@ -50,19 +50,38 @@ describe('moving layer', () => {
     expect(log).toEqual(['add', 'remove']);
   });
 
-  it('is not rebuilt once the view rests or has zoomed up to a quarter in the meantime', () => {
+  it('stays while the view rests far out, and is built anew there once it has zoomed in', () => {
+    const { layer, log, drawFrame, zoomThrough } = setup();
+    layer.rested(0.05);
+    expect(log).toEqual(['add']);
+
+    // Panned and zoomed out: the layer still holds enough pixels.
+    zoomThrough(0.05, 0.04);
+    layer.rested(0.04);
+    expect(log).toEqual(['add']);
+
+    zoomThrough(0.06);
+    layer.rested(0.06);
+    expect(log).toEqual(['add', 'remove']);
+    drawFrame();
+    expect(log).toEqual(['add', 'remove', 'add']);
+    layer.rested(0.06);
+    expect(log).toHaveLength(3);
+
+    zoomThrough(0.3);
+    layer.rested(0.3);
+    expect(log).toEqual(['add', 'remove', 'add', 'remove']);
+  });
+
+  it('is dropped for good on stop, with any rebuild still waiting', () => {
     const { layer, log, drawFrame, zoomThrough } = setup();
     zoomThrough(0.2, 0.09);
-    layer.rested();
+    layer.stop();
     drawFrame();
     expect(log).toEqual(['add', 'remove']);
 
-    zoomThrough(0.2, 0.09, 0.3);
-    drawFrame();
-    expect(log).toEqual(['add', 'remove', 'add', 'remove']);
-
     zoomThrough(0.2);
-    layer.rested();
-    expect(log).toEqual(['add', 'remove', 'add', 'remove', 'add', 'remove']);
+    layer.stop();
+    expect(log).toEqual(['add', 'remove', 'add', 'remove']);
   });
 });
