@@ -108,14 +108,16 @@ async function runCanvas(browser, server, project, cards) {
     const shown = Date.now() - started;
     // Every card's small thumbnail (shared with the minimap) before measuring, so the figures
     // show drawing rather than the first downloads.
+    // The minimap's surface counts the thumbnails it has drawn.
+    const drawn = () =>
+      Number(document.querySelector('.minimap-cards canvas')?.dataset.thumbnails ?? 0);
     await page
-      .waitForFunction(
-        (count) => document.querySelectorAll('.canvas-minimap image').length >= count,
-        cards,
-        { timeout: IMAGES_WAIT_MS, polling: 500 },
-      )
+      .waitForFunction(`(${drawn})() >= ${cards}`, undefined, {
+        timeout: IMAGES_WAIT_MS,
+        polling: 500,
+      })
       .catch(() => {});
-    const images = await page.locator('.canvas-minimap image').count();
+    const images = await page.evaluate(drawn);
     const loaded = Date.now() - started;
     return { ...(await measure(page)), shownMs: shown, imagesMs: loaded, images };
   } finally {

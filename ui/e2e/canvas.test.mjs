@@ -178,6 +178,13 @@ describe('screen canvas in Chromium against the real engine', () => {
         { timeout: 60_000 },
       );
       assert.equal(await card(page, 'home').locator('img').getAttribute('alt'), 'Explore, Default');
+      // The minimap draws every card's thumbnail on its one surface.
+      await page.waitForFunction(
+        (count) =>
+          document.querySelector('.minimap-cards canvas')?.dataset.thumbnails === String(count),
+        all.length,
+        { timeout: 10_000 },
+      );
       const { zoom } = await viewport(page);
       assert.ok(zoom <= 0.42 && zoom > 0.1, `fitted zoom ${zoom}`);
       assert.equal(await readout(page).textContent(), `${Math.round(zoom * 1000) / 10}%`);
