@@ -107,15 +107,16 @@ async function runCanvas(browser, server, project, cards) {
     await page.locator('.react-flow__node-screen').first().waitFor({ timeout: 60_000 });
     const shown = Date.now() - started;
     // Every card's small thumbnail (shared with the minimap) before measuring, so the figures
-    // show drawing rather than the first downloads.
-    // The minimap's surface counts the thumbnails it has drawn.
+    // show drawing rather than the first downloads; the minimap's surface counts those it drew.
     const drawn = () =>
       Number(document.querySelector('.minimap-cards canvas')?.dataset.thumbnails ?? 0);
     await page
-      .waitForFunction(`(${drawn})() >= ${cards}`, undefined, {
-        timeout: IMAGES_WAIT_MS,
-        polling: 500,
-      })
+      .waitForFunction(
+        (count) =>
+          Number(document.querySelector('.minimap-cards canvas')?.dataset.thumbnails ?? 0) >= count,
+        cards,
+        { timeout: IMAGES_WAIT_MS, polling: 500 },
+      )
       .catch(() => {});
     const images = await page.evaluate(drawn);
     const loaded = Date.now() - started;

@@ -47,8 +47,13 @@ export function createMinimapPainter(
   const context = canvas.getContext('2d');
   const thumbnails = new Map<string, Thumbnail>();
   let scene: MinimapScene | null = null;
+  let cards = new Map<string, MinimapShape>();
   let colours: Colours | null = null;
   let frame: number | undefined;
+  /** Cards whose thumbnail arrived since the last drawing; null when all must be drawn again. */
+  let arrived: Set<string> | null = null;
+  /** The cards drawn with their thumbnail. */
+  const drawn = new Set<string>();
 
   function readColours(): Colours {
     const style = getComputedStyle(canvas);
@@ -61,50 +66,72 @@ export function createMinimapPainter(
     };
   }
 
+  function drawCard(target: CanvasRenderingContext2D, shape: MinimapShape, colours: Colours) {
+    const { id, x, y, width, height } = shape;
+    target.fillStyle = shape.selected ? colours.selected : colours.card;
+    target.fillRect(x, y, width, height);
+    const image = thumbnails.get(id)?.image;
+    if (image) {
+      target.drawImage(image, x, y, width, height);
+      drawn.add(id);
+    } else drawn.delete(id);
+  }
+
   function draw() {
     frame = undefined;
+    const only = arrived;
+    arrived = new Set();
     if (!context || !scene) return;
     colours ??= readColours();
     const { bounds, scale, shapes } = scene;
     const ratio = Math.min(MAX_PIXEL_RATIO, window.devicePixelRatio || 1);
-    const width = Math.max(1, Math.round(bounds.width * scale * ratio));
-    const height = Math.max(1, Math.round(bounds.height * scale * ratio));
+    const k = scale * ratio;
+    // Cards do not overlap, so an arrival is drawn over its own card alone.
+    if (only) {
+      context.setTransform(k, 0, 0, k, -bounds.x * k, -bounds.y * k);
+      for (const id of only) {
+        const shape = cards.get(id);
+        if (shape) drawCard(context, shape, colours);
+      }
+      canvas.dataset.thumbnails = String(drawn.size);
+      return;
+    }
+    const width = Math.max(1, Math.round(bounds.width * k));
+    const height = Math.max(1, Math.round(bounds.height * k));
     if (canvas.width !== width) canvas.width = width;
     if (canvas.height !== height) canvas.height = height;
     context.setTransform(1, 0, 0, 1, 0, 0);
     context.clearRect(0, 0, width, height);
-    const k = scale * ratio;
     context.setTransform(k, 0, 0, k, -bounds.x * k, -bounds.y * k);
-    let shown = 0;
+    drawn.clear();
     for (const shape of shapes) {
-      const { x, y, width: w, height: h } = shape;
-      if (shape.kind === 'region') {
-        context.fillStyle = colours.hull;
-        context.fillRect(x, y, w, h);
-        context.strokeStyle = colours.line;
-        context.lineWidth = 1 / scale;
-        context.strokeRect(x, y, w, h);
+      if (shape.kind === 'card') {
+        drawCard(context, shape, colours);
         continue;
       }
-      context.fillStyle = shape.selected ? colours.selected : colours.card;
+      const { x, y, width: w, height: h } = shape;
+      context.fillStyle = colours.hull;
       context.fillRect(x, y, w, h);
-      const image = thumbnails.get(shape.id)?.image;
-      if (image) {
-        context.drawImage(image, x, y, w, h);
-        shown += 1;
-      }
+      context.strokeStyle = colours.line;
+      context.lineWidth = 1 / scale;
+      context.strokeRect(x, y, w, h);
     }
-    canvas.dataset.thumbnails = String(shown);
+    canvas.dataset.thumbnails = String(drawn.size);
   }
 
   function request() {
     frame ??= frames.request(draw);
   }
+  function redrawAll() {
+    arrived = null;
+    request();
+  }
 
   return {
     show(next: MinimapScene) {
       scene = next;
-      request();
+      cards = new Map(next.shapes.map((shape) => [shape.id, shape]));
+      redrawAll();
     },
     /** The card's thumbnail address, or null while it has none. */
     thumbnail(id: string, url: string | null) {
@@ -112,7 +139,7 @@ export function createMinimapPainter(
       if ((current?.url ?? null) === url) return;
       if (url === null) {
         thumbnails.delete(id);
-        request();
+        redrawAll();
         return;
       }
       // The card keeps its former picture until the new one is ready.
@@ -125,6 +152,7 @@ export function createMinimapPainter(
         () => {
           if (thumbnails.get(id) !== entry) return;
           entry.image = image;
+          arrived?.add(id);
           request();
         },
         () => {},
@@ -132,7 +160,7 @@ export function createMinimapPainter(
     },
     themeChanged() {
       colours = null;
-      request();
+      redrawAll();
     },
     stop() {
       if (frame !== undefined) frames.cancel(frame);
