@@ -50,6 +50,7 @@ export function createMinimapPainter(
   let cards = new Map<string, MinimapShape>();
   let colours: Colours | null = null;
   let frame: number | undefined;
+  let stopped = false;
   /** Cards whose thumbnail arrived since the last drawing; null when all must be drawn again. */
   let arrived: Set<string> | null = null;
   /** The cards drawn with their thumbnail. */
@@ -119,8 +120,9 @@ export function createMinimapPainter(
     canvas.dataset.thumbnails = String(drawn.size);
   }
 
+  // Cards let go of their thumbnails as the minimap goes away, after the painter has stopped.
   function request() {
-    frame ??= frames.request(draw);
+    if (!stopped) frame ??= frames.request(draw);
   }
   function redrawAll() {
     arrived = null;
@@ -163,6 +165,7 @@ export function createMinimapPainter(
       redrawAll();
     },
     stop() {
+      stopped = true;
       if (frame !== undefined) frames.cancel(frame);
       frame = undefined;
       thumbnails.clear();
