@@ -32,6 +32,8 @@ import { CardViewContext } from './card-view-context';
 import { createCanvasLists } from './canvas-store';
 import { arrowTarget, selectionNodeId } from './cards';
 import { CanvasOverlays } from './CanvasOverlays';
+import { CardSheet } from './CardSheet';
+import { CardThumbnails } from './CardThumbnails';
 import { computeArrangement, slotKey } from './layout';
 import { LinkLayer } from './LinkLayer';
 import { createLinkPlaces } from './link-places';
@@ -50,6 +52,7 @@ import { createMovingLayer } from './moving-layer';
 import type { CanvasNode, ScreenNode } from './nodes';
 import { RegionHull } from './RegionHull';
 import { ScreenCard } from './ScreenCard';
+import { createThumbnailHub } from './thumbnail-hub';
 import { useCanvasModel } from './use-canvas-model';
 import { WorldGrid } from './WorldGrid';
 import { ZoomDock } from './ZoomDock';
@@ -94,6 +97,7 @@ export function CanvasView({ project }: { project: Project }) {
   );
   useEffect(() => cardView.start(), [cardView]);
 
+  const [thumbnails] = useState(() => createThumbnailHub());
   const [lists] = useState(() => createCanvasLists(model.nodes));
   const nodes = useStore(lists, (state) => state.nodes);
   const [initialViewport] = useState(() => readViewport(storage, projectId, layout.gridFallback));
@@ -392,6 +396,7 @@ export function CanvasView({ project }: { project: Project }) {
             proOptions={PRO_OPTIONS}
           >
             <LinkLayer lists={lists} places={linkPlaces} />
+            <CardSheet nodes={nodes} thumbnails={thumbnails} />
           </ReactFlow>
         </div>
         <CanvasOverlays
@@ -408,7 +413,8 @@ export function CanvasView({ project }: { project: Project }) {
           onToggleStates={toggleStates}
           onToggleLinks={toggleLinks}
         />
-        <ZoomDock nodes={nodes} onZoom={zoomTo} onFitAll={fitAll} />
+        <CardThumbnails nodes={nodes} hub={thumbnails} />
+        <ZoomDock nodes={nodes} thumbnails={thumbnails} onZoom={zoomTo} onFitAll={fitAll} />
       </div>
     </CardViewContext>
   );

@@ -1,30 +1,13 @@
 import { MiniMap, useReactFlowStoreApi } from '@xyflow/react';
-import { memo, useEffect, useMemo, useRef, useState } from 'react';
-import { imageKey, useCaptureImage } from '../images';
+import { useEffect, useMemo, useRef } from 'react';
 import { boundsOf } from './layout';
 import { minimapMapping } from './minimap-geometry';
-import { createMinimapPainter, type MinimapPainter, type MinimapShape } from './minimap-painter';
+import { minimapStyle, type MinimapShape } from './minimap-painter';
 import type { CanvasNode } from './nodes';
+import { useSurfacePainter } from './use-surface-painter';
+import type { ThumbnailHub } from './thumbnail-hub';
 
-const THUMBNAIL = 56;
 const SURFACE = { width: 240, height: 150 };
-
-/** Holds the lease on a card's 56-pixel thumbnail and hands it to the painter. */
-const MinimapThumbnail = memo(function MinimapThumbnail({
-  id,
-  captureId,
-  painter,
-}: {
-  id: string;
-  captureId: string;
-  painter: MinimapPainter;
-}) {
-  const { key, identity } = imageKey(captureId, { thumbnail: true, width: THUMBNAIL });
-  const { url } = useCaptureImage(key, identity, true);
-  useEffect(() => painter.thumbnail(id, url), [painter, id, url]);
-  useEffect(() => () => painter.thumbnail(id, null), [painter, id]);
-  return null;
-});
 
 function shapeOf(node: CanvasNode): MinimapShape {
   return {
@@ -43,10 +26,8 @@ function shapeOf(node: CanvasNode): MinimapShape {
  * minimap's geometry by a transform. Panning then moves a layer instead of redrawing every
  * thumbnail, even while the view reaches beyond the map and the minimap rescales.
  */
-function MinimapCards({ nodes }: { nodes: CanvasNode[] }) {
+function MinimapCards({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: ThumbnailHub }) {
   const layer = useRef<HTMLDivElement>(null);
-  const surface = useRef<HTMLCanvasElement>(null);
-  const [painter, setPainter] = useState<MinimapPainter | null>(null);
   const { viewportStore } = useReactFlowStoreApi();
   const shapes = useMemo(() => nodes.map(shapeOf), [nodes]);
   const bounds = useMemo(() => boundsOf(shapes), [shapes]);
@@ -54,19 +35,8 @@ function MinimapCards({ nodes }: { nodes: CanvasNode[] }) {
   const base = Math.min(SURFACE.width / bounds.width, SURFACE.height / bounds.height) || 1;
   const selected = shapes.find((shape) => shape.kind === 'card' && shape.selected);
 
-  useEffect(() => {
-    if (!surface.current) return;
-    const next = createMinimapPainter(surface.current);
-    setPainter(next);
-    const themes = new MutationObserver(next.themeChanged);
-    themes.observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
-    return () => {
-      themes.disconnect();
-      next.stop();
-    };
-  }, []);
-
-  useEffect(() => painter?.show({ bounds, scale: base, shapes }), [painter, bounds, base, shapes]);
+  const scene = useMemo(() => ({ bounds, scale: base, shapes }), [bounds, base, shapes]);
+  const surface = useSurfacePainter(thumbnails, minimapStyle, scene);
 
   useEffect(() => {
     const place = () => {
@@ -103,17 +73,6 @@ function MinimapCards({ nodes }: { nodes: CanvasNode[] }) {
           />
         )}
       </svg>
-      {painter &&
-        nodes.map((node) =>
-          node.type === 'screen' && node.data.capture ? (
-            <MinimapThumbnail
-              key={node.id}
-              id={node.id}
-              captureId={node.data.capture.id}
-              painter={painter}
-            />
-          ) : null,
-        )}
     </div>
   );
 }
@@ -124,10 +83,10 @@ const NoDrawing = () => null;
  * The canvas component's minimap (pannable and zoomable, with the scrim outside the view and
  * the view's outline) over the program's own drawing of the cards.
  */
-export function Minimap({ nodes }: { nodes: CanvasNode[] }) {
+export function Minimap({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: ThumbnailHub }) {
   return (
     <div className="canvas-minimap">
-      <MinimapCards nodes={nodes} />
+      <MinimapCards nodes={nodes} thumbnails={thumbnails} />
       <MiniMap<CanvasNode>
         className="canvas-minimap-view"
         position="bottom-right"

@@ -4,6 +4,7 @@ import { memo, useRef } from 'react';
 import { CaptureImage } from '../images';
 import { titleCase } from '../workspace/labels';
 import type { CardData } from './cards';
+import { drawsItself } from './card-sheet';
 import type { ScreenNode } from './nodes';
 import { useCanvasVariables } from './canvas-variables';
 import { useCardNearView, useCardView } from './card-view-context';
@@ -18,11 +19,13 @@ function statusText({ activeAgent, capture }: CardData): string {
 /**
  * A screen card in world units. Its top and status lines are scaled by the inverse zoom through
  * the canvas variables, so they keep their size on screen while the map scales. Far out only
- * the image is drawn: every element here is restyled on each zoom step, so the lines exist only
- * in the bands that show them.
+ * the image is drawn, and in the farthest band the card sheet draws most cards instead: every
+ * element here is restyled on each zoom step, so the lines exist only in the bands that show
+ * them.
  */
 function ScreenCardView({
   data,
+  dragging,
   positionAbsoluteX: x,
   positionAbsoluteY: y,
 }: NodeProps<ScreenNode>) {
@@ -35,6 +38,10 @@ function ScreenCardView({
   const labelled = band === 'Screens' || band === 'Detail';
   const title = data.firstCard ? data.displayTitle : data.stateName;
   const stateCount = data.screen.states.length;
+  // Far out the sheet draws the card; the element stays for the pointer.
+  if (band === 'Orvel' && !drawsItself({ data, dragging })) {
+    return <div ref={root} className="screen-card" />;
+  }
   return (
     <div
       ref={root}
@@ -83,6 +90,7 @@ export const ScreenCard = memo(
   ScreenCardView,
   (before, after) =>
     before.data === after.data &&
+    before.dragging === after.dragging &&
     before.positionAbsoluteX === after.positionAbsoluteX &&
     before.positionAbsoluteY === after.positionAbsoluteY,
 );

@@ -4,6 +4,7 @@ import { useEffect, useRef } from 'react';
 import { useDisclosure } from '../shell/disclosure';
 import { Minimap } from './Minimap';
 import type { CanvasNode } from './nodes';
+import type { ThumbnailHub } from './thumbnail-hub';
 import {
   RANGE_MAX,
   rangeFromZoom,
@@ -21,6 +22,7 @@ interface ZoomPresetsProps {
 
 interface ZoomDockProps extends ZoomPresetsProps {
   nodes: CanvasNode[];
+  thumbnails: ThumbnailHub;
 }
 
 /** Keeps the readout and range in step with the viewport without redrawing the dock. */
@@ -85,12 +87,12 @@ function ZoomPresets({ onZoom, onFitAll }: ZoomPresetsProps) {
 }
 
 /** The zoom dock in the bottom right corner, with the minimap above it. */
-export function ZoomDock({ nodes, onZoom, onFitAll }: ZoomDockProps) {
+export function ZoomDock({ nodes, thumbnails, onZoom, onFitAll }: ZoomDockProps) {
   const flow = useReactFlow();
   const { range, readout } = useZoomReadout();
   return (
     <div className="zoom-area">
-      <Minimap nodes={nodes} />
+      <Minimap nodes={nodes} thumbnails={thumbnails} />
       <div className="zoom-dock">
         <button
           type="button"

@@ -26,6 +26,14 @@ function sideHandles(width: number, y: number): NodeHandle[] {
   ];
 }
 
+/*
+ * Stacking of the map: regions, then cards, then the far-out card sheet, then marked cards, whose
+ * outlines reach beyond them. The sheet lies above the cards so that their elements, which draw
+ * nothing far out, need no sorting against it, which the browser would redo on every frame.
+ */
+const CARD_LAYER = 1;
+const MARKED_LAYER = 3;
+
 const CARD_HANDLES = sideHandles(CARD_WIDTH, HANDLE_OFFSET);
 /*
  * Sizes are known up front, so nodes count as measured from the start: the first fit and the
@@ -60,6 +68,7 @@ export function screenNode(card: Card): ScreenNode {
     data: card.data,
     handles: CARD_HANDLES,
     selected: card.data.selected,
+    zIndex: card.data.selected || card.data.changed ? MARKED_LAYER : CARD_LAYER,
   };
 }
 

@@ -1,0 +1,75 @@
+import { useReactFlowStoreApi, ViewportPortal, type ViewportStore } from '@xyflow/react';
+import { memo, useEffect, useMemo, useState } from 'react';
+import {
+  sheetScene,
+  sheetStyle,
+  sheetTiles,
+  TILE_MARGIN,
+  tileScene,
+  type SheetShape,
+} from './card-sheet';
+import type { CanvasNode } from './nodes';
+import { surfacePixelRatio } from './surface-painter';
+import type { SurfaceScene } from './surface-plan';
+import type { ThumbnailHub } from './thumbnail-hub';
+import { useSurfacePainter } from './use-surface-painter';
+import { bandOf, nearView } from './zoom';
+
+const SheetTile = memo(function SheetTile({
+  scene,
+  thumbnails,
+}: {
+  scene: SurfaceScene<SheetShape>;
+  thumbnails: ThumbnailHub;
+}) {
+  const surface = useSurfacePainter(thumbnails, sheetStyle, scene);
+  const { x, y, width, height } = scene.bounds;
+  return (
+    <canvas
+      ref={surface}
+      className="card-sheet-tile"
+      hidden
+      style={{ transform: `translate(${x}px, ${y}px)`, width, height }}
+    />
+  );
+});
+
+/** The far-out drawing of the cards, in the map's coordinates above the card elements. */
+function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: ThumbnailHub }) {
+  const { viewportStore } = useReactFlowStoreApi();
+  const [sheet, setSheet] = useState<HTMLDivElement | null>(null);
+  const scene = useMemo(() => sheetScene(nodes, surfacePixelRatio()), [nodes]);
+  const { x, y, width, height } = scene.bounds;
+  const tiles = useMemo(
+    () => sheetTiles({ x, y, width, height }, scene.scale, surfacePixelRatio()),
+    [x, y, width, height, scene.scale],
+  );
+  const scenes = useMemo(() => tiles.map((tile) => tileScene(scene, tile)), [tiles, scene]);
+
+  // Shows, in the farthest band, the tiles near the view, and hides all others.
+  useEffect(() => {
+    if (!sheet) return;
+    const show = (state: ViewportStore) => {
+      const far = bandOf(state.transform[2]) === 'Orvel';
+      tiles.forEach((tile, index) => {
+        const element = sheet.children[index] as HTMLElement | undefined;
+        const hidden = !far || !nearView(tile, state.transform, state, TILE_MARGIN);
+        if (element && element.hidden !== hidden) element.hidden = hidden;
+      });
+    };
+    show(viewportStore.getState());
+    return viewportStore.subscribe(show);
+  }, [sheet, tiles, viewportStore]);
+
+  return (
+    <ViewportPortal>
+      <div ref={setSheet} className="card-sheet" aria-hidden>
+        {scenes.map((part, index) => (
+          <SheetTile key={index} scene={part} thumbnails={thumbnails} />
+        ))}
+      </div>
+    </ViewportPortal>
+  );
+}
+
+export const CardSheet = memo(CardSheetView);

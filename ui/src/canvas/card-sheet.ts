@@ -1,0 +1,164 @@
+/*
+ * Far out the cards are drawn on one sheet over the card elements, which stay in place for the
+ * pointer but draw nothing. Drawn as elements, every card that a pan brings into view would
+ * be laid out, painted and layered on that frame, and far out a pan brings dozens a frame; the
+ * sheet is drawn when cards change and a pan only shifts it.
+ *
+ * Marked cards (selected, changed, or being dragged) and cards without a capture draw
+ * themselves, so that their outlines and placeholders follow the card styles.
+ */
+import { CARD_HEIGHT, CARD_WIDTH, boundsOf } from './layout';
+import { intersects } from './surface-plan';
+import type { CanvasNode, ScreenNode } from './nodes';
+import type { SurfaceStyle } from './surface-painter';
+import type { SurfaceScene, SurfaceShape } from './surface-plan';
+import type { Box } from './view-cover';
+
+/** The largest zoom of the band that shows the sheet: it is never drawn finer than that. */
+export const SHEET_TOP_ZOOM = 0.12;
+/** Surface pixels the sheet may take, and the longest side a surface may have. */
+export const SHEET_MAX_PIXELS = 16_000_000;
+const MAX_SIDE = 16_384;
+/**
+ * The sheet is cut into tiles of at most this many surface pixels a side, and only the tiles
+ * near the view are shown: the browser hands a surface's whole picture to the compositor each
+ * time it appears, which for the whole sheet would stall the frame that enters the band.
+ */
+export const TILE_PIXELS = 512;
+/** How far beyond the view, in screen pixels, tiles are shown ahead of a pan. */
+export const TILE_MARGIN = 160;
+/** The card frame's corner radius and its ring, in world units (one pixel at 7%). */
+const RADIUS = 18;
+const RING = 1 / 0.07;
+const DIMMED = 0.1;
+
+export interface SheetShape extends SurfaceShape {
+  dimmed: boolean;
+}
+
+/** Whether the card draws itself far out rather than on the sheet. */
+export function drawsItself(node: Pick<ScreenNode, 'data' | 'dragging'>): boolean {
+  return node.data.selected || node.data.changed || !node.data.capture || Boolean(node.dragging);
+}
+
+/** Surface pixels per world unit for a sheet over these bounds, before the device ratio. */
+export function sheetScale(bounds: Box, pixelRatio: number): number {
+  const area = bounds.width * bounds.height * pixelRatio * pixelRatio;
+  const side = Math.max(bounds.width, bounds.height) * pixelRatio;
+  const limits = [SHEET_TOP_ZOOM, Math.sqrt(SHEET_MAX_PIXELS / area), MAX_SIDE / side];
+  return Math.min(...limits.filter((limit) => Number.isFinite(limit)));
+}
+
+export function sheetScene(
+  nodes: readonly CanvasNode[],
+  pixelRatio: number,
+): SurfaceScene<SheetShape> {
+  const cards = nodes.filter((node): node is ScreenNode => node.type === 'screen');
+  // Over every card not being dragged, so that selecting one does not move the sheet.
+  const bounds = boundsOf(
+    cards
+      .filter((node) => !node.dragging)
+      .map(({ position }) => ({ ...position, width: CARD_WIDTH, height: CARD_HEIGHT })),
+  );
+  const shapes = cards
+    .filter((node) => !drawsItself(node))
+    .map((node) => ({
+      id: node.id,
+      x: node.position.x,
+      y: node.position.y,
+      width: CARD_WIDTH,
+      height: CARD_HEIGHT,
+      dimmed: node.data.dimmed,
+    }));
+  return { bounds, scale: sheetScale(bounds, pixelRatio), shapes };
+}
+
+/** The tiles that cover the sheet's bounds, row by row. */
+export function sheetTiles(bounds: Box, scale: number, pixelRatio: number): Box[] {
+  const side = TILE_PIXELS / (scale * pixelRatio);
+  const tiles: Box[] = [];
+  for (let y = bounds.y; y < bounds.y + bounds.height; y += side) {
+    for (let x = bounds.x; x < bounds.x + bounds.width; x += side) {
+      const width = Math.min(side, bounds.x + bounds.width - x);
+      const height = Math.min(side, bounds.y + bounds.height - y);
+      tiles.push({ x, y, width, height });
+    }
+  }
+  return tiles;
+}
+
+/** The part of the sheet's scene that one tile draws: the cards whose drawing reaches into it. */
+export function tileScene(scene: SurfaceScene<SheetShape>, tile: Box): SurfaceScene<SheetShape> {
+  const shapes = scene.shapes.filter((shape) =>
+    intersects(
+      {
+        x: shape.x - RING,
+        y: shape.y - RING,
+        width: shape.width + 2 * RING,
+        height: shape.height + 2 * RING,
+      },
+      tile,
+    ),
+  );
+  return { bounds: tile, scale: scene.scale, shapes };
+}
+
+/** The part of an image that fills a box from its top, cropping the sides or the bottom. */
+export function coverFromTop(
+  image: { width: number; height: number },
+  box: { width: number; height: number },
+): Box {
+  const scale = Math.max(box.width / image.width, box.height / image.height);
+  const width = box.width / scale;
+  const height = box.height / scale;
+  return { x: (image.width - width) / 2, y: 0, width, height };
+}
+
+interface Colours {
+  field: string;
+  frame: string;
+}
+
+export const sheetStyle: SurfaceStyle<SheetShape, Colours> = {
+  readColours(style) {
+    const read = (name: string) => style.getPropertyValue(name).trim();
+    return { field: read('--field'), frame: read('--frame') };
+  },
+  reach: () => RING,
+  sameShape: (a, b) => a.x === b.x && a.y === b.y && a.dimmed === b.dimmed,
+  draw(context, shape, image, colours) {
+    const { x, y, width, height } = shape;
+    context.globalAlpha = shape.dimmed ? DIMMED : 1;
+    context.beginPath();
+    context.roundRect(x - RING, y - RING, width + 2 * RING, height + 2 * RING, RADIUS + RING);
+    context.roundRect(x, y, width, height, RADIUS);
+    context.fillStyle = colours.frame;
+    context.fill('evenodd');
+    context.beginPath();
+    context.roundRect(x, y, width, height, RADIUS);
+    context.fillStyle = colours.field;
+    context.fill();
+    if (image) {
+      context.save();
+      context.clip();
+      const source = coverFromTop(
+        { width: image.naturalWidth, height: image.naturalHeight },
+        shape,
+      );
+      context.drawImage(
+        image,
+        source.x,
+        source.y,
+        source.width,
+        source.height,
+        x,
+        y,
+        width,
+        height,
+      );
+      context.restore();
+    }
+    context.globalAlpha = 1;
+    return image !== null;
+  },
+};

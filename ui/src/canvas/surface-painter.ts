@@ -1,0 +1,158 @@
+/*
+ * Cards drawn on one surface instead of as page elements. As elements, every card's thumbnail is
+ * an image of its own that the browser decodes for each scale it shows it at and lays out,
+ * paints and layers on every frame that brings cards into view; on a surface the thumbnails are
+ * drawn once and the browser keeps one picture, which a move of the view only shifts.
+ */
+import { displayFrames, type FrameClock } from '../lib/settle';
+import { intersects, planRedraw, type SurfaceScene, type SurfaceShape } from './surface-plan';
+import type { ThumbnailHub } from './thumbnail-hub';
+import type { Box } from './view-cover';
+
+const MAX_PIXEL_RATIO = 2;
+
+export interface SurfaceStyle<S extends SurfaceShape, C> {
+  readColours(style: CSSStyleDeclaration): C;
+  /** How far, in world units, a shape's drawing reaches beyond its box. */
+  reach(scale: number): number;
+  sameShape(a: S, b: S): boolean;
+  /** Draws one shape in world units; answers whether it drew the card's thumbnail. */
+  draw(
+    context: CanvasRenderingContext2D,
+    shape: S,
+    image: HTMLImageElement | null,
+    colours: C,
+    scale: number,
+  ): boolean;
+}
+
+export interface SurfacePainter<S extends SurfaceShape> {
+  show(next: SurfaceScene<S>): void;
+  themeChanged(): void;
+  stop(): void;
+}
+
+export function surfacePixelRatio(): number {
+  return Math.min(MAX_PIXEL_RATIO, window.devicePixelRatio || 1);
+}
+
+export function createSurfacePainter<S extends SurfaceShape, C>(
+  canvas: HTMLCanvasElement,
+  thumbnails: ThumbnailHub,
+  style: SurfaceStyle<S, C>,
+  frames: FrameClock = displayFrames,
+): SurfacePainter<S> {
+  const context = canvas.getContext('2d');
+  let scene: SurfaceScene<S> | null = null;
+  let drawnScene: SurfaceScene<S> | null = null;
+  let byId = new Map<string, S>();
+  let colours: C | null = null;
+  let frame: number | undefined;
+  let stopped = false;
+  /** Places to draw again at the next frame; null when everything must be. */
+  let places: Box[] | null = [];
+  /** The cards drawn with their thumbnail. */
+  const drawn = new Set<string>();
+
+  function drawShape(target: CanvasRenderingContext2D, shape: S, active: C, scale: number) {
+    if (style.draw(target, shape, thumbnails.image(shape.id), active, scale)) drawn.add(shape.id);
+    else drawn.delete(shape.id);
+  }
+
+  function drawAll(target: CanvasRenderingContext2D, current: SurfaceScene<S>, active: C) {
+    const { bounds, scale, shapes } = current;
+    const k = scale * surfacePixelRatio();
+    const width = Math.max(1, Math.round(bounds.width * k));
+    const height = Math.max(1, Math.round(bounds.height * k));
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    target.setTransform(1, 0, 0, 1, 0, 0);
+    target.clearRect(0, 0, width, height);
+    target.setTransform(k, 0, 0, k, -bounds.x * k, -bounds.y * k);
+    drawn.clear();
+    for (const shape of shapes) drawShape(target, shape, active, scale);
+  }
+
+  function drawPlaces(
+    target: CanvasRenderingContext2D,
+    current: SurfaceScene<S>,
+    active: C,
+    dirty: Box[],
+  ) {
+    const { bounds, scale, shapes } = current;
+    const k = scale * surfacePixelRatio();
+    const reach = style.reach(scale);
+    target.setTransform(k, 0, 0, k, -bounds.x * k, -bounds.y * k);
+    for (const place of dirty) {
+      const area = {
+        x: place.x - reach,
+        y: place.y - reach,
+        width: place.width + 2 * reach,
+        height: place.height + 2 * reach,
+      };
+      target.save();
+      target.beginPath();
+      target.rect(area.x, area.y, area.width, area.height);
+      target.clip();
+      target.clearRect(area.x, area.y, area.width, area.height);
+      for (const shape of shapes) {
+        const box = {
+          x: shape.x - reach,
+          y: shape.y - reach,
+          width: shape.width + 2 * reach,
+          height: shape.height + 2 * reach,
+        };
+        if (intersects(box, area)) drawShape(target, shape, active, scale);
+      }
+      target.restore();
+    }
+  }
+
+  function draw() {
+    frame = undefined;
+    const dirty = places;
+    places = [];
+    if (!context || !scene) return;
+    colours ??= style.readColours(getComputedStyle(canvas));
+    if (dirty === null) drawAll(context, scene, colours);
+    else drawPlaces(context, scene, colours, dirty);
+    for (const id of drawn) if (!byId.has(id)) drawn.delete(id);
+    drawnScene = scene;
+    canvas.dataset.thumbnails = String(drawn.size);
+  }
+
+  // Cards let go of their thumbnails as a surface goes away, after its painter has stopped.
+  function request() {
+    if (!stopped) frame ??= frames.request(draw);
+  }
+  function redraw(plan: 'all' | Box[]) {
+    if (plan === 'all') places = null;
+    else if (places !== null) places.push(...plan);
+    request();
+  }
+
+  const unsubscribe = thumbnails.subscribe((ids) => {
+    const changed = ids.flatMap((id) => byId.get(id) ?? []);
+    if (changed.length > 0) redraw(changed);
+  });
+
+  return {
+    show(next: SurfaceScene<S>) {
+      // Planned against what was last drawn; a plan still waiting is kept.
+      const plan = planRedraw(drawnScene, next, style.sameShape);
+      scene = next;
+      byId = new Map(next.shapes.map((shape) => [shape.id, shape]));
+      redraw(plan);
+    },
+    themeChanged() {
+      colours = null;
+      redraw('all');
+    },
+    stop() {
+      stopped = true;
+      unsubscribe();
+      if (frame !== undefined) frames.cancel(frame);
+      frame = undefined;
+    },
+  };
+}
