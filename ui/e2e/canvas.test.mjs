@@ -366,6 +366,41 @@ describe('screen canvas in Chromium against the real engine', () => {
       assert.ok(Math.abs(far.outline - 2 / 0.07) <= 1, `outline ${far.outline}`);
       assert.ok(Math.abs(far.border - 1 / 0.07) <= 1, `border ${far.border}`);
       assert.equal(far.title, Math.min(250, far.fit));
+
+      // Far out the sheet draws the unmarked cards, whose elements stay empty: under the middle
+      // of one, a shown tile holds the card's opaque pixels and has drawn thumbnails.
+      const sheet = await page.waitForFunction(() => {
+        const nodes = [...document.querySelectorAll('.react-flow__node-screen')];
+        const empty = nodes.find((node) => node.querySelector('.screen-card:empty'));
+        if (!empty) return null;
+        const [, x, y] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\)/
+          .exec(empty.style.transform)
+          .map(Number);
+        const middle = { x: x + 118, y: y + 255 };
+        for (const tile of document.querySelectorAll('.card-sheet-tile:not([hidden])')) {
+          const [, left, top] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\)/
+            .exec(tile.style.transform)
+            .map(Number);
+          const k = tile.width / Number.parseFloat(tile.style.width);
+          const px = Math.floor((middle.x - left) * k);
+          const py = Math.floor((middle.y - top) * k);
+          if (px < 0 || py < 0 || px >= tile.width || py >= tile.height) continue;
+          if (Number(tile.dataset.thumbnails ?? 0) === 0) return null;
+          const alpha = tile.getContext('2d').getImageData(px, py, 1, 1).data[3];
+          return {
+            alpha,
+            plainWithImages: nodes.filter(
+              (node) =>
+                node.querySelector('img') &&
+                !node.querySelector('.screen-card[data-selected], .screen-card[data-changed]'),
+            ).length,
+          };
+        }
+        return null;
+      });
+      const drawn = await sheet.jsonValue();
+      assert.equal(drawn.alpha, 255);
+      assert.equal(drawn.plainWithImages, 0);
       assert.deepEqual(unexpected(problems), []);
     } finally {
       await context.close();
