@@ -8,7 +8,7 @@
  * themselves, so that their outlines and placeholders follow the card styles.
  */
 import { CARD_HEIGHT, CARD_WIDTH, boundsOf } from './layout';
-import { intersects } from './surface-plan';
+import { grow, intersects } from './surface-plan';
 import type { CanvasNode, ScreenNode } from './nodes';
 import type { SurfaceStyle } from './surface-painter';
 import type { SurfaceScene, SurfaceShape } from './surface-plan';
@@ -89,17 +89,7 @@ export function sheetTiles(bounds: Box, scale: number, pixelRatio: number): Box[
 
 /** The part of the sheet's scene that one tile draws: the cards whose drawing reaches into it. */
 export function tileScene(scene: SurfaceScene<SheetShape>, tile: Box): SurfaceScene<SheetShape> {
-  const shapes = scene.shapes.filter((shape) =>
-    intersects(
-      {
-        x: shape.x - RING,
-        y: shape.y - RING,
-        width: shape.width + 2 * RING,
-        height: shape.height + 2 * RING,
-      },
-      tile,
-    ),
-  );
+  const shapes = scene.shapes.filter((shape) => intersects(grow(shape, RING), tile));
   return { bounds: tile, scale: scene.scale, shapes };
 }
 

@@ -5,7 +5,7 @@
  * drawn once and the browser keeps one picture, which a move of the view only shifts.
  */
 import { displayFrames, type FrameClock } from '../lib/settle';
-import { intersects, planRedraw, type SurfaceScene, type SurfaceShape } from './surface-plan';
+import { grow, intersects, planRedraw, type SurfaceScene, type SurfaceShape } from './surface-plan';
 import type { ThumbnailHub } from './thumbnail-hub';
 import type { Box } from './view-cover';
 
@@ -84,25 +84,14 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
     const reach = style.reach(scale);
     target.setTransform(k, 0, 0, k, -bounds.x * k, -bounds.y * k);
     for (const place of dirty) {
-      const area = {
-        x: place.x - reach,
-        y: place.y - reach,
-        width: place.width + 2 * reach,
-        height: place.height + 2 * reach,
-      };
+      const area = grow(place, reach);
       target.save();
       target.beginPath();
       target.rect(area.x, area.y, area.width, area.height);
       target.clip();
       target.clearRect(area.x, area.y, area.width, area.height);
       for (const shape of shapes) {
-        const box = {
-          x: shape.x - reach,
-          y: shape.y - reach,
-          width: shape.width + 2 * reach,
-          height: shape.height + 2 * reach,
-        };
-        if (intersects(box, area)) drawShape(target, shape, active, scale);
+        if (intersects(grow(shape, reach), area)) drawShape(target, shape, active, scale);
       }
       target.restore();
     }
