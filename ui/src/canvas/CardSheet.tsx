@@ -3,9 +3,9 @@ import { memo, useEffect, useMemo, useState } from 'react';
 import {
   sheetScene,
   sheetStyle,
-  sheetTiles,
+  sheetGrid,
   TILE_MARGIN,
-  tileScene,
+  tileScenes,
   type SheetShape,
 } from './card-sheet';
 import type { CanvasNode } from './nodes';
@@ -40,11 +40,12 @@ function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails:
   const [sheet, setSheet] = useState<HTMLDivElement | null>(null);
   const scene = useMemo(() => sheetScene(nodes, surfacePixelRatio()), [nodes]);
   const { x, y, width, height } = scene.bounds;
-  const tiles = useMemo(
-    () => sheetTiles({ x, y, width, height }, scene.scale, surfacePixelRatio()),
+  const grid = useMemo(
+    () => sheetGrid({ x, y, width, height }, scene.scale, surfacePixelRatio()),
     [x, y, width, height, scene.scale],
   );
-  const scenes = useMemo(() => tiles.map((tile) => tileScene(scene, tile)), [tiles, scene]);
+  const tiles = grid.tiles;
+  const scenes = useMemo(() => tileScenes(scene, grid), [scene, grid]);
 
   // Shows, in the farthest band, the tiles near the view, and hides all others.
   useEffect(() => {

@@ -6,9 +6,9 @@ import {
   SHEET_TOP_ZOOM,
   sheetScale,
   sheetScene,
-  sheetTiles,
+  sheetGrid,
   TILE_PIXELS,
-  tileScene,
+  tileScenes,
 } from './card-sheet';
 import { CARD_HEIGHT, CARD_WIDTH } from './layout';
 import type { CanvasNode, ScreenNode } from './nodes';
@@ -67,7 +67,7 @@ describe('card sheet', () => {
   it('is cut into tiles that cover its bounds exactly', () => {
     const bounds = { x: -300, y: 40, width: 9_000, height: 5_000 };
     const scale = 0.1;
-    const tiles = sheetTiles(bounds, scale, 2);
+    const { tiles } = sheetGrid(bounds, scale, 2);
     const side = TILE_PIXELS / (scale * 2);
     expect(tiles).toHaveLength(Math.ceil(9_000 / side) * Math.ceil(5_000 / side));
     expect(tiles[0]).toEqual({ x: -300, y: 40, width: side, height: side });
@@ -83,8 +83,11 @@ describe('card sheet', () => {
       [card('inside', 0, 0), card('ring', 1005, 0), card('beyond', 1100, 0)],
       1,
     );
-    const tile = { x: 0, y: 0, width: 1000, height: 1000 };
-    expect(tileScene(scene, tile).shapes.map((shape) => shape.id)).toEqual(['inside', 'ring']);
+    // Tiles 1,000 units wide: the first holds its own card and the ring of its neighbour.
+    const [tile, next] = tileScenes(scene, sheetGrid(scene.bounds, 0.512, 1));
+    expect(tile.bounds).toMatchObject({ x: 0, y: 0, width: 1000 });
+    expect(tile.shapes.map((shape) => shape.id)).toEqual(['inside', 'ring']);
+    expect(next.shapes.map((shape) => shape.id)).toEqual(['ring', 'beyond']);
   });
 
   it('fills a card from the image top, cropping the sides or the bottom', () => {

@@ -73,24 +73,58 @@ export function sheetScene(
   return { bounds, scale: sheetScale(bounds, pixelRatio), shapes };
 }
 
-/** The tiles that cover the sheet's bounds, row by row. */
-export function sheetTiles(bounds: Box, scale: number, pixelRatio: number): Box[] {
+/** The tiles that cover the sheet's bounds, row by row, all but the last row and column square. */
+export interface SheetGrid {
+  /** A full tile's side in world units. */
+  side: number;
+  columns: number;
+  tiles: Box[];
+}
+
+export function sheetGrid(bounds: Box, scale: number, pixelRatio: number): SheetGrid {
   const side = TILE_PIXELS / (scale * pixelRatio);
+  const columns = Math.ceil(bounds.width / side);
+  const rows = Math.ceil(bounds.height / side);
   const tiles: Box[] = [];
-  for (let y = bounds.y; y < bounds.y + bounds.height; y += side) {
-    for (let x = bounds.x; x < bounds.x + bounds.width; x += side) {
+  for (let row = 0; row < rows; row += 1) {
+    for (let column = 0; column < columns; column += 1) {
+      const x = bounds.x + column * side;
+      const y = bounds.y + row * side;
       const width = Math.min(side, bounds.x + bounds.width - x);
       const height = Math.min(side, bounds.y + bounds.height - y);
       tiles.push({ x, y, width, height });
     }
   }
-  return tiles;
+  return { side, columns, tiles };
 }
 
-/** The part of the sheet's scene that one tile draws: the cards whose drawing reaches into it. */
-export function tileScene(scene: SurfaceScene<SheetShape>, tile: Box): SurfaceScene<SheetShape> {
-  const shapes = scene.shapes.filter((shape) => intersects(grow(shape, RING), tile));
-  return { bounds: tile, scale: scene.scale, shapes };
+/**
+ * The part of the sheet's scene that each tile draws: the cards whose drawing reaches into it.
+ * Each card is placed by its position alone, since the scenes are cut again whenever any card
+ * changes, a dragged one on every frame.
+ */
+export function tileScenes(
+  scene: SurfaceScene<SheetShape>,
+  { side, columns, tiles }: SheetGrid,
+): SurfaceScene<SheetShape>[] {
+  const parts = tiles.map((): SheetShape[] => []);
+  const rows = tiles.length / columns;
+  const cell = (offset: number, count: number) =>
+    Math.min(count - 1, Math.max(0, Math.floor(offset / side)));
+  for (const shape of scene.shapes) {
+    const reach = grow(shape, RING);
+    const left = cell(reach.x - scene.bounds.x, columns);
+    const right = cell(reach.x + reach.width - scene.bounds.x, columns);
+    const top = cell(reach.y - scene.bounds.y, rows);
+    const bottom = cell(reach.y + reach.height - scene.bounds.y, rows);
+    for (let row = top; row <= bottom; row += 1) {
+      for (let column = left; column <= right; column += 1) {
+        const index = row * columns + column;
+        if (intersects(reach, tiles[index])) parts[index].push(shape);
+      }
+    }
+  }
+  return tiles.map((tile, index) => ({ bounds: tile, scale: scene.scale, shapes: parts[index] }));
 }
 
 /** The part of an image that fills a box from its top, cropping the sides or the bottom. */
