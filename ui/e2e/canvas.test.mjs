@@ -367,8 +367,18 @@ describe('screen canvas in Chromium against the real engine', () => {
       assert.ok(Math.abs(far.border - 1 / 0.07) <= 1, `border ${far.border}`);
       assert.equal(far.title, Math.min(250, far.fit));
 
-      // Far out the sheet draws the unmarked cards, whose elements stay empty: under the middle
-      // of one, a shown tile holds the card's opaque pixels and has drawn thumbnails.
+      // Far out the sheet draws the unmarked cards, whose elements stay empty once the cards
+      // have passed to it (a few frames after the band is reached): under the middle of one, a
+      // shown tile holds the card's opaque pixels and has drawn thumbnails.
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll('.react-flow__node-screen')].every(
+          (node) =>
+            node.querySelector('.screen-card:empty') ||
+            node.querySelector(
+              '.screen-card[data-selected], .screen-card[data-changed], .capture-image-missing',
+            ),
+        ),
+      );
       const sheet = await page.waitForFunction(() => {
         const nodes = [...document.querySelectorAll('.react-flow__node-screen')];
         const empty = nodes.find((node) => node.querySelector('.screen-card:empty'));
@@ -386,21 +396,11 @@ describe('screen canvas in Chromium against the real engine', () => {
           const py = Math.floor((middle.y - top) * k);
           if (px < 0 || py < 0 || px >= tile.width || py >= tile.height) continue;
           if (Number(tile.dataset.thumbnails ?? 0) === 0) return null;
-          const alpha = tile.getContext('2d').getImageData(px, py, 1, 1).data[3];
-          return {
-            alpha,
-            plainWithImages: nodes.filter(
-              (node) =>
-                node.querySelector('img') &&
-                !node.querySelector('.screen-card[data-selected], .screen-card[data-changed]'),
-            ).length,
-          };
+          return tile.getContext('2d').getImageData(px, py, 1, 1).data[3];
         }
         return null;
       });
-      const drawn = await sheet.jsonValue();
-      assert.equal(drawn.alpha, 255);
-      assert.equal(drawn.plainWithImages, 0);
+      assert.equal(await sheet.jsonValue(), 255);
       assert.deepEqual(unexpected(problems), []);
     } finally {
       await context.close();

@@ -1,4 +1,4 @@
-import { useReactFlowStoreApi, ViewportPortal, type ViewportStore } from '@xyflow/react';
+import { useReactFlowStoreApi, ViewportPortal } from '@xyflow/react';
 import { memo, useEffect, useMemo, useState } from 'react';
 import {
   sheetScene,
@@ -8,12 +8,14 @@ import {
   tileScenes,
   type SheetShape,
 } from './card-sheet';
+import { sheetShown } from './card-view';
+import { useCardViewHub } from './card-view-context';
 import type { CanvasNode } from './nodes';
 import { surfacePixelRatio } from './surface-painter';
 import type { SurfaceScene } from './surface-plan';
 import type { ThumbnailHub } from './thumbnail-hub';
 import { useSurfacePainter } from './use-surface-painter';
-import { bandOf, nearView } from './zoom';
+import { nearView } from './zoom';
 
 const SheetTile = memo(function SheetTile({
   scene,
@@ -37,6 +39,7 @@ const SheetTile = memo(function SheetTile({
 /** The far-out drawing of the cards, in the map's coordinates above the card elements. */
 function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: ThumbnailHub }) {
   const { viewportStore } = useReactFlowStoreApi();
+  const cardView = useCardViewHub().view;
   const [sheet, setSheet] = useState<HTMLDivElement | null>(null);
   const scene = useMemo(() => sheetScene(nodes, surfacePixelRatio()), [nodes]);
   const { x, y, width, height } = scene.bounds;
@@ -47,20 +50,22 @@ function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails:
   const tiles = grid.tiles;
   const scenes = useMemo(() => tileScenes(scene, grid), [scene, grid]);
 
-  // Shows, in the farthest band, the tiles near the view, and hides all others.
+  // Shows, while the sheet draws cards, the tiles near the view, and hides all others.
   useEffect(() => {
     if (!sheet) return;
-    const show = (state: ViewportStore) => {
-      const far = bandOf(state.transform[2]) === 'Orvel';
+    const show = () => {
+      const shown = sheetShown(cardView.getState());
+      const state = viewportStore.getState();
       tiles.forEach((tile, index) => {
         const element = sheet.children[index] as HTMLElement | undefined;
-        const hidden = !far || !nearView(tile, state.transform, state, TILE_MARGIN);
+        const hidden = !shown || !nearView(tile, state.transform, state, TILE_MARGIN);
         if (element && element.hidden !== hidden) element.hidden = hidden;
       });
     };
-    show(viewportStore.getState());
-    return viewportStore.subscribe(show);
-  }, [sheet, tiles, viewportStore]);
+    show();
+    const stops = [viewportStore.subscribe(show), cardView.subscribe(show)];
+    return () => stops.forEach((stop) => stop());
+  }, [sheet, tiles, viewportStore, cardView]);
 
   return (
     <ViewportPortal>

@@ -5,6 +5,7 @@ import { CaptureImage } from '../images';
 import { titleCase } from '../workspace/labels';
 import type { CardData } from './cards';
 import { drawsItself } from './card-sheet';
+import { sheetWave } from './card-view';
 import type { ScreenNode } from './nodes';
 import { useCanvasVariables } from './canvas-variables';
 import { useCardNearView, useCardView } from './card-view-context';
@@ -24,22 +25,26 @@ function statusText({ activeAgent, capture }: CardData): string {
  * them.
  */
 function ScreenCardView({
+  id,
   data,
   dragging,
   positionAbsoluteX: x,
   positionAbsoluteY: y,
 }: NodeProps<ScreenNode>) {
   const width = useCardView((view) => view.thumbnail);
-  const band = useCardView((view) => view.band);
+  // The card hears of the bands that change what it shows, not of every band change.
+  const labelled = useCardView((view) => view.band === 'Screens' || view.band === 'Detail');
+  const detailed = useCardView((view) => view.band === 'Detail');
+  const wave = sheetWave(id);
+  const onSheet = useCardView((view) => wave < view.sheetWaves);
   // The card knows its place, so its image need not watch the page for visibility.
   const near = useCardNearView(x, y);
   const root = useRef<HTMLDivElement>(null);
   useCanvasVariables(root, data.selected || data.changed);
-  const labelled = band === 'Screens' || band === 'Detail';
   const title = data.firstCard ? data.displayTitle : data.stateName;
   const stateCount = data.screen.states.length;
   // Far out the sheet draws the card; the element stays for the pointer.
-  if (band === 'Orvel' && !drawsItself({ data, dragging })) {
+  if (onSheet && !drawsItself({ data, dragging })) {
     return <div ref={root} className="screen-card" />;
   }
   return (
@@ -65,14 +70,14 @@ function ScreenCardView({
           className="screen-card-image"
           nearView={near}
         />
-        {band === 'Detail' && data.commentCount > 0 && (
+        {detailed && data.commentCount > 0 && (
           <span className="screen-card-bubble" title={`${data.commentCount} Open Comments`}>
             <MessageSquare aria-hidden />
             {data.commentCount}
           </span>
         )}
       </div>
-      {band === 'Detail' && (
+      {detailed && (
         <div className="screen-card-status">
           <span className="screen-card-state" data-agent={data.activeAgent ? true : undefined}>
             {statusText(data)}

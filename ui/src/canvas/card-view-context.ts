@@ -4,19 +4,19 @@ import type { CardView, CardViewHub, NearWatcher } from './card-view';
 
 export const CardViewContext = createContext<CardViewHub | null>(null);
 
-function useHub(): CardViewHub {
+export function useCardViewHub(): CardViewHub {
   const hub = useContext(CardViewContext);
   if (!hub) throw new Error('Cards are drawn inside the screen canvas only.');
   return hub;
 }
 
 export function useCardView<T>(select: (view: CardView) => T): T {
-  return useStore(useHub().view, select);
+  return useStore(useCardViewHub().view, select);
 }
 
 /** Whether the card at this place lies within 80 pixels of the view. */
 export function useCardNearView(x: number, y: number): boolean {
-  const hub = useHub();
+  const hub = useCardViewHub();
   const watcher = useRef<NearWatcher | null>(null);
   const subscribe = useCallback(
     (notify: () => void) => {

@@ -1,24 +1,32 @@
 import type { ViewportStore } from '@xyflow/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createStore } from 'zustand/vanilla';
-import { createCardViewHub, NEAR_REPORT_MS } from './card-view';
+import { createCardViewHub, NEAR_REPORT_MS, SHEET_WAVES, sheetShown, sheetWave } from './card-view';
 import { VIEW_SETTLE_MS } from './motion';
 
 function setup() {
   const viewport = createStore(() => ({ transform: [0, 0, 1], width: 1000, height: 800 }));
-  const frames: (() => void)[] = [];
+  const frames = new Map<number, () => void>();
+  let handles = 0;
   const hub = createCardViewHub(
     viewport as never as Parameters<typeof createCardViewHub>[0],
     () => 1,
     () => Date.now(),
-    { request: (callback) => frames.push(callback), cancel: () => {} },
+    {
+      request: (callback) => (frames.set(++handles, callback), handles),
+      cancel: (handle) => frames.delete(handle),
+    },
   );
   const stop = hub.start();
   const panTo = (x: number) =>
     viewport.setState({ transform: [x, 0, 1] } as Partial<ViewportStore> as never);
   const zoomTo = (zoom: number) =>
     viewport.setState({ transform: [0, 0, zoom] } as Partial<ViewportStore> as never);
-  const drawFrame = () => frames.splice(0).forEach((callback) => callback());
+  const drawFrame = () => {
+    const due = [...frames.values()];
+    frames.clear();
+    due.forEach((callback) => callback());
+  };
   return { hub, stop, panTo, zoomTo, drawFrame };
 }
 
@@ -61,18 +69,18 @@ describe('card view hub', () => {
 
   it('changes the band at once and the thumbnail width only once the view is still', () => {
     const { hub, zoomTo, drawFrame } = setup();
-    expect(hub.view.getState()).toEqual({ band: 'Detail', thumbnail: 300 });
+    expect(hub.view.getState()).toEqual({ band: 'Detail', thumbnail: 300, sheetWaves: 0 });
 
     // Out through two bands: the band follows each step, the width waits.
     zoomTo(0.5);
     zoomTo(0.2);
-    expect(hub.view.getState()).toEqual({ band: 'Region', thumbnail: 300 });
+    expect(hub.view.getState()).toMatchObject({ band: 'Region', thumbnail: 300 });
     vi.advanceTimersByTime(VIEW_SETTLE_MS - 1);
     zoomTo(0.1);
     vi.advanceTimersByTime(VIEW_SETTLE_MS);
     expect(hub.view.getState().thumbnail).toBe(300);
     drawFrame();
-    expect(hub.view.getState()).toEqual({ band: 'Orvel', thumbnail: 56 });
+    expect(hub.view.getState()).toMatchObject({ band: 'Orvel', thumbnail: 56 });
 
     // Back at the shown width before the view is still: the width stays.
     zoomTo(0.5);
@@ -80,5 +88,50 @@ describe('card view hub', () => {
     vi.advanceTimersByTime(VIEW_SETTLE_MS);
     drawFrame();
     expect(hub.view.getState().thumbnail).toBe(56);
+  });
+
+  it('hands the cards to the sheet and back one wave a frame, and at once when zoomed close', () => {
+    const { hub, zoomTo, drawFrame, stop } = setup();
+    const waves = () => hub.view.getState().sheetWaves;
+    zoomTo(0.1);
+    expect(waves()).toBe(0);
+    expect(sheetShown(hub.view.getState())).toBe(true);
+    drawFrame();
+    drawFrame();
+    expect(waves()).toBe(2);
+
+    // Back out of the band halfway: the waves turn round, and the sheet stays shown until the
+    // last card draws itself.
+    zoomTo(0.2);
+    drawFrame();
+    expect(waves()).toBe(1);
+    expect(sheetShown(hub.view.getState())).toBe(true);
+    drawFrame();
+    expect(waves()).toBe(0);
+    expect(sheetShown(hub.view.getState())).toBe(false);
+
+    zoomTo(0.1);
+    for (let frame = 0; frame < SHEET_WAVES + 2; frame += 1) drawFrame();
+    expect(waves()).toBe(SHEET_WAVES);
+    zoomTo(0.2);
+    drawFrame();
+    expect(waves()).toBe(SHEET_WAVES - 1);
+    zoomTo(0.5);
+    expect(waves()).toBe(0);
+    drawFrame();
+    expect(waves()).toBe(0);
+
+    // A stopped hub steps no further.
+    zoomTo(0.1);
+    stop();
+    drawFrame();
+    expect(waves()).toBe(0);
+  });
+
+  it('spreads the cards over every wave', () => {
+    const counts = new Array(SHEET_WAVES).fill(0);
+    for (let index = 0; index < 600; index += 1) counts[sheetWave(`screen-${index}:state`)] += 1;
+    for (const count of counts) expect(count).toBeGreaterThan(600 / SHEET_WAVES / 2);
+    expect(sheetWave('a')).toBe(sheetWave('a'));
   });
 });

@@ -10,6 +10,37 @@ import { bandOf, nearView, thumbnailWidth, type Band } from './zoom';
 export interface CardView {
   band: Band;
   thumbnail: number;
+  /** Cards whose wave lies below this are drawn by the card sheet, not by themselves. */
+  sheetWaves: number;
+}
+
+/**
+ * Cards pass between the card sheet and their own drawing in this many waves, one a display
+ * frame. Switching every card in view at once (each mounting or dropping its image) took one
+ * frame of 80 ms at a thousand cards; the sheet lies above the cards and draws them the same
+ * way, so while the waves pass the map looks unchanged.
+ */
+export const SHEET_WAVES = 6;
+
+/** A card's wave, spread evenly over the cards by a hash of its id. */
+export function sheetWave(id: string): number {
+  let hash = 0;
+  for (let index = 0; index < id.length; index += 1) {
+    hash = (Math.imul(hash, 31) + id.charCodeAt(index)) | 0;
+  }
+  return (hash >>> 0) % SHEET_WAVES;
+}
+
+/** How many waves the sheet should draw in this band. */
+function sheetTarget(band: Band): number {
+  return band === 'Orvel' ? SHEET_WAVES : 0;
+}
+
+/**
+ * The sheet is shown in the farthest band and, past it, until the last cards draw themselves.
+ */
+export function sheetShown(view: CardView): boolean {
+  return view.band === 'Orvel' || view.sheetWaves > 0;
 }
 
 export interface NearWatcher {
@@ -42,7 +73,8 @@ export function createCardViewHub(
   const thumbnailOf = (state: ViewportStore) => thumbnailWidth(state.transform[2], pixelRatio());
   const view = createStore<CardView>()(() => {
     const state = viewport.getState();
-    return { band: bandOf(state.transform[2]), thumbnail: thumbnailOf(state) };
+    const band = bandOf(state.transform[2]);
+    return { band, thumbnail: thumbnailOf(state), sheetWaves: sheetTarget(band) };
   });
   const watchers = new Set<{ x: number; y: number; near: boolean; notify(): void }>();
 
@@ -78,9 +110,35 @@ export function createCardViewHub(
     frames,
   );
 
+  let waveFrame: number | undefined;
+  function nextWave() {
+    waveFrame = undefined;
+    const { band, sheetWaves } = view.getState();
+    const target = sheetTarget(band);
+    if (sheetWaves === target) return;
+    view.setState({ sheetWaves: sheetWaves + Math.sign(target - sheetWaves) });
+    waveFrame = frames.request(nextWave);
+  }
+  function cancelWaves() {
+    if (waveFrame !== undefined) frames.cancel(waveFrame);
+    waveFrame = undefined;
+  }
+
   function update(state: ViewportStore) {
     const band = bandOf(state.transform[2]);
-    if (band !== view.getState().band) view.setState({ band });
+    if (band !== view.getState().band) {
+      // Nearer than the next band, the sheet would show enlarged and the cards need their
+      // lines, so the cards take over at once.
+      if (band === 'Screens' || band === 'Detail') {
+        cancelWaves();
+        view.setState({ band, sheetWaves: 0 });
+      } else {
+        view.setState({ band });
+        if (waveFrame === undefined && view.getState().sheetWaves !== sheetTarget(band)) {
+          waveFrame = frames.request(nextWave);
+        }
+      }
+    }
     if (thumbnailOf(state) !== view.getState().thumbnail) thumbnails.moved();
     else thumbnails.cancel();
     reports.request();
@@ -108,6 +166,7 @@ export function createCardViewHub(
         unsubscribe();
         reports.cancel();
         thumbnails.cancel();
+        cancelWaves();
       };
     },
   };
