@@ -121,11 +121,14 @@ describe('card view hub', () => {
     drawFrame();
     expect(waves()).toBe(0);
 
-    // A stopped hub steps no further.
+    // A stopped hub steps no further, and a started one finishes the waves.
     zoomTo(0.1);
     stop();
     drawFrame();
     expect(waves()).toBe(0);
+    hub.start();
+    for (let frame = 0; frame < SHEET_WAVES; frame += 1) drawFrame();
+    expect(waves()).toBe(SHEET_WAVES);
   });
 
   it('spreads the cards over every wave', () => {

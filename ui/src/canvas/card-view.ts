@@ -60,8 +60,8 @@ export const NEAR_REPORT_MS = 100;
 /**
  * What every card derives from the viewport, worked out once per viewport change for all of
  * them: the zoom band and, once the view is still, the thumbnail width (both change rarely, so
- * cards hear of them rarely), and whether each card lies near the view (reported only to the
- * cards whose answer flipped).
+ * cards hear of them rarely), the waves of cards that the far-out sheet draws, and whether each
+ * card lies near the view (reported only to the cards whose answer flipped).
  * Hundreds of cards each subscribing to the viewport would cost more than the frame.
  */
 export function createCardViewHub(
@@ -119,6 +119,14 @@ export function createCardViewHub(
     view.setState({ sheetWaves: sheetWaves + Math.sign(target - sheetWaves) });
     waveFrame = frames.request(nextWave);
   }
+  function moveWaves() {
+    if (
+      waveFrame === undefined &&
+      view.getState().sheetWaves !== sheetTarget(view.getState().band)
+    ) {
+      waveFrame = frames.request(nextWave);
+    }
+  }
   function cancelWaves() {
     if (waveFrame !== undefined) frames.cancel(waveFrame);
     waveFrame = undefined;
@@ -134,9 +142,7 @@ export function createCardViewHub(
         view.setState({ band, sheetWaves: 0 });
       } else {
         view.setState({ band });
-        if (waveFrame === undefined && view.getState().sheetWaves !== sheetTarget(band)) {
-          waveFrame = frames.request(nextWave);
-        }
+        moveWaves();
       }
     }
     if (thumbnailOf(state) !== view.getState().thumbnail) thumbnails.moved();
@@ -162,6 +168,8 @@ export function createCardViewHub(
     /** Follows the viewport until the returned function is called. */
     start() {
       const unsubscribe = viewport.subscribe(update);
+      // Waves stopped halfway, by a stop before this start, go on.
+      moveWaves();
       return () => {
         unsubscribe();
         reports.cancel();
