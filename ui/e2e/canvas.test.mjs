@@ -369,7 +369,7 @@ describe('screen canvas in Chromium against the real engine', () => {
 
       // Far out the sheet draws the unmarked cards, whose elements stay empty once the cards
       // have passed to it (a few frames after the band is reached): under the middle of one, a
-      // shown tile holds the card's opaque pixels and has drawn thumbnails.
+      // shown tile's picture holds the card's opaque pixels, drawn with thumbnails.
       await page.waitForFunction(() =>
         [...document.querySelectorAll('.react-flow__node-screen')].every(
           (node) =>
@@ -391,12 +391,18 @@ describe('screen canvas in Chromium against the real engine', () => {
           const [, left, top] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\)/
             .exec(tile.style.transform)
             .map(Number);
-          const k = tile.width / Number.parseFloat(tile.style.width);
+          const k = tile.naturalWidth / Number.parseFloat(tile.style.width);
           const px = Math.floor((middle.x - left) * k);
           const py = Math.floor((middle.y - top) * k);
-          if (px < 0 || py < 0 || px >= tile.width || py >= tile.height) continue;
-          if (Number(tile.dataset.thumbnails ?? 0) === 0) return null;
-          return tile.getContext('2d').getImageData(px, py, 1, 1).data[3];
+          if (px < 0 || py < 0 || px >= tile.naturalWidth || py >= tile.naturalHeight) continue;
+          // The tile shows a picture of its drawing surface, which sits just before it.
+          if (Number(tile.previousElementSibling.dataset.thumbnails ?? 0) === 0) return null;
+          const probe = document.createElement('canvas');
+          probe.width = 1;
+          probe.height = 1;
+          const context = probe.getContext('2d');
+          context.drawImage(tile, -px, -py);
+          return context.getImageData(0, 0, 1, 1).data[3];
         }
         return null;
       });

@@ -1,5 +1,5 @@
 import { useReactFlowStoreApi, ViewportPortal } from '@xyflow/react';
-import { memo, useEffect, useMemo, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import {
   sheetScene,
   sheetStyle,
@@ -14,6 +14,7 @@ import type { CanvasNode } from './nodes';
 import { surfacePixelRatio } from './surface-painter';
 import type { SurfaceScene } from './surface-plan';
 import type { ThumbnailHub } from './thumbnail-hub';
+import { createTilePicture, type TilePicture } from './tile-picture';
 import { useSurfacePainter } from './use-surface-painter';
 import { nearView } from './zoom';
 
@@ -24,15 +25,43 @@ const SheetTile = memo(function SheetTile({
   scene: SurfaceScene<SheetShape>;
   thumbnails: ThumbnailHub;
 }) {
-  const surface = useSurfacePainter(thumbnails, sheetStyle, scene);
+  const [source, setSource] = useState<HTMLCanvasElement | null>(null);
+  const picture = useRef<HTMLImageElement>(null);
+  const pictures = useRef<TilePicture | null>(null);
+  const drawn = useCallback(() => pictures.current?.drawn(), []);
+  const surface = useSurfacePainter(thumbnails, sheetStyle, scene, drawn);
+  const sourceRef = useCallback(
+    (element: HTMLCanvasElement | null) => {
+      surface(element);
+      setSource(element);
+    },
+    [surface],
+  );
+  // The painter draws at the next frame, after this has started listening.
+  useEffect(() => {
+    if (!source) return;
+    const next = createTilePicture(source, (url) => {
+      if (picture.current) picture.current.src = url;
+    });
+    pictures.current = next;
+    return () => {
+      next.stop();
+      pictures.current = null;
+    };
+  }, [source]);
   const { x, y, width, height } = scene.bounds;
   return (
-    <canvas
-      ref={surface}
-      className="card-sheet-tile"
-      hidden
-      style={{ transform: `translate(${x}px, ${y}px)`, width, height }}
-    />
+    <>
+      <canvas ref={sourceRef} className="card-sheet-source" hidden />
+      <img
+        ref={picture}
+        className="card-sheet-tile"
+        alt=""
+        decoding="async"
+        hidden
+        style={{ transform: `translate(${x}px, ${y}px)`, width, height }}
+      />
+    </>
   );
 });
 
@@ -53,11 +82,12 @@ function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails:
   // Shows, while the sheet draws cards, the tiles near the view, and hides all others.
   useEffect(() => {
     if (!sheet) return;
+    const pictured = sheet.getElementsByTagName('img');
     const show = () => {
       const shown = sheetShown(cardView.getState());
       const state = viewportStore.getState();
       tiles.forEach((tile, index) => {
-        const element = sheet.children[index] as HTMLElement | undefined;
+        const element = pictured[index];
         const hidden = !shown || !nearView(tile, state.transform, state, TILE_MARGIN);
         if (element && element.hidden !== hidden) element.hidden = hidden;
       });

@@ -41,6 +41,7 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
   thumbnails: ThumbnailHub,
   style: SurfaceStyle<S, C>,
   frames: FrameClock = displayFrames,
+  onDrawn?: () => void,
 ): SurfacePainter<S> {
   const context = canvas.getContext('2d');
   let scene: SurfaceScene<S> | null = null;
@@ -108,6 +109,7 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
     for (const id of drawn) if (!byId.has(id)) drawn.delete(id);
     drawnScene = scene;
     canvas.dataset.thumbnails = String(drawn.size);
+    onDrawn?.();
   }
 
   // Cards let go of their thumbnails as a surface goes away, after its painter has stopped.

@@ -5,12 +5,13 @@ import type { ThumbnailHub } from './thumbnail-hub';
 
 /**
  * Draws a scene on the surface that the returned callback is given as its reference, again
- * whenever the scene or the theme changes.
+ * whenever the scene or the theme changes, and tells `onDrawn` after each drawing.
  */
 export function useSurfacePainter<S extends SurfaceShape, C>(
   thumbnails: ThumbnailHub,
   style: SurfaceStyle<S, C>,
   scene: SurfaceScene<S>,
+  onDrawn?: () => void,
 ) {
   // A state rather than a reference object: the surface may appear after the first render.
   const [surface, setSurface] = useState<HTMLCanvasElement | null>(null);
@@ -22,7 +23,7 @@ export function useSurfacePainter<S extends SurfaceShape, C>(
   }, [scene]);
   useEffect(() => {
     if (!surface) return;
-    const next = createSurfacePainter(surface, thumbnails, style);
+    const next = createSurfacePainter(surface, thumbnails, style, undefined, onDrawn);
     painter.current = next;
     next.show(latest.current);
     const themes = new MutationObserver(next.themeChanged);
@@ -32,6 +33,6 @@ export function useSurfacePainter<S extends SurfaceShape, C>(
       next.stop();
       painter.current = null;
     };
-  }, [surface, thumbnails, style]);
+  }, [surface, thumbnails, style, onDrawn]);
   return setSurface;
 }
