@@ -4,7 +4,7 @@
  * paints and layers on every frame that brings cards into view; on a surface the thumbnails are
  * drawn once and the browser keeps one picture, which a move of the view only shifts.
  */
-import { displayFrames, type FrameClock } from '../lib/settle';
+import { displayFrames } from '../lib/settle';
 import { grow, intersects, planRedraw, type SurfaceScene, type SurfaceShape } from './surface-plan';
 import type { ThumbnailHub } from './thumbnail-hub';
 import type { Box } from './view-cover';
@@ -40,7 +40,6 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
   canvas: HTMLCanvasElement,
   thumbnails: ThumbnailHub,
   style: SurfaceStyle<S, C>,
-  frames: FrameClock = displayFrames,
   onDrawn?: () => void,
 ): SurfacePainter<S> {
   const context = canvas.getContext('2d');
@@ -114,7 +113,7 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
 
   // Cards let go of their thumbnails as a surface goes away, after its painter has stopped.
   function request() {
-    if (!stopped) frame ??= frames.request(draw);
+    if (!stopped) frame ??= displayFrames.request(draw);
   }
   function redraw(plan: 'all' | Box[]) {
     if (plan === 'all') places = null;
@@ -142,7 +141,7 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
     stop() {
       stopped = true;
       unsubscribe();
-      if (frame !== undefined) frames.cancel(frame);
+      if (frame !== undefined) displayFrames.cancel(frame);
       frame = undefined;
     },
   };

@@ -23,7 +23,7 @@ export function useSurfacePainter<S extends SurfaceShape, C>(
   }, [scene]);
   useEffect(() => {
     if (!surface) return;
-    const next = createSurfacePainter(surface, thumbnails, style, undefined, onDrawn);
+    const next = createSurfacePainter(surface, thumbnails, style, onDrawn);
     painter.current = next;
     next.show(latest.current);
     const themes = new MutationObserver(next.themeChanged);
