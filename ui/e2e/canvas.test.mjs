@@ -380,17 +380,18 @@ describe('screen canvas in Chromium against the real engine', () => {
         ),
       );
       const sheet = await page.waitForFunction(() => {
+        const offset = (element) =>
+          /translate\(([-\d.e]+)px, ([-\d.e]+)px\)/
+            .exec(element.style.transform)
+            .slice(1)
+            .map(Number);
         const nodes = [...document.querySelectorAll('.react-flow__node-screen')];
         const empty = nodes.find((node) => node.querySelector('.screen-card:empty'));
         if (!empty) return null;
-        const [, x, y] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\)/
-          .exec(empty.style.transform)
-          .map(Number);
+        const [x, y] = offset(empty);
         const middle = { x: x + 118, y: y + 255 };
         for (const tile of document.querySelectorAll('.card-sheet-tile:not([hidden])')) {
-          const [, left, top] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\)/
-            .exec(tile.style.transform)
-            .map(Number);
+          const [left, top] = offset(tile);
           const k = tile.naturalWidth / Number.parseFloat(tile.style.width);
           const px = Math.floor((middle.x - left) * k);
           const py = Math.floor((middle.y - top) * k);

@@ -21,8 +21,8 @@ export const SHEET_MAX_PIXELS = 16_000_000;
 const MAX_SIDE = 16_384;
 /**
  * The sheet is cut into tiles of at most this many surface pixels a side, and only the tiles
- * near the view are shown: the browser hands a surface's whole picture to the compositor each
- * time it appears, which for the whole sheet would stall the frame that enters the band.
+ * near the view are shown: the browser prepares a tile's whole picture each time it appears,
+ * which for the whole sheet would stall the frame that enters the band.
  */
 export const TILE_PIXELS = 512;
 /** How far beyond the view, in screen pixels, tiles are shown ahead of a pan. */
