@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, type RefObject } from 'react';
+import { useShallow } from 'zustand/react/shallow';
 import { followEngineEvents } from '../engine';
 import { browserStorage, errorMessage, writeQuietly } from '../lib/storage';
 import {
@@ -77,7 +78,16 @@ export function InterfaceShell() {
   const page = useShell((state) => state.page);
   const dialog = useShell((state) => state.dialog);
   const sendList = useShell((state) => state.sendList);
-  const data = useWorkspace((state) => state.data);
+  // The lists alone, not the snapshot: a new revision with the same lists redraws nothing.
+  const data = useWorkspace(
+    useShallow((state) => ({
+      projects: state.data.projects,
+      screens: state.data.screens,
+      comments: state.data.comments,
+      jobs: state.data.jobs,
+      nativePreviews: state.data.nativePreviews,
+    })),
+  );
   const projectId = useWorkspace((state) => state.projectId);
   const selectedComments = useWorkspace((state) => state.selectedComments);
   const view = useMemo(

@@ -21,9 +21,15 @@ export interface ProjectView {
 const ACTIVE_JOB = new Set(['queued', 'building', 'capturing']);
 const BUILDING_PHASE = new Set(['queued', 'building', 'launching']);
 
+/** The lists of the snapshot that the shell's view reads. */
+export type ProjectViewLists = Pick<
+  WorkspaceSnapshot,
+  'projects' | 'screens' | 'comments' | 'jobs' | 'nativePreviews'
+>;
+
 /** What the shell shows about the current project, derived from the store. */
 export function projectView(
-  data: WorkspaceSnapshot,
+  data: ProjectViewLists,
   projectId: string | null,
   selectedComments: readonly string[],
 ): ProjectView {

@@ -62,20 +62,42 @@ export function sortScreens(snapshot: WorkspaceSnapshot): WorkspaceSnapshot['scr
   );
 }
 
+// JSON texts of stored lists, so that each refresh serialises only the lists it received.
+const listTexts = new WeakMap<object, string>();
+
+function listText(list: object): string {
+  let text = listTexts.get(list);
+  if (text === undefined) {
+    text = JSON.stringify(list);
+    listTexts.set(list, text);
+  }
+  return text;
+}
+
+// What each parsed answer merged into: the ETag cache hands back the same parsed snapshot on a
+// 304, and merging it again must not make a new object out of an unchanged workspace.
+const mergedFrom = new WeakMap<WorkspaceSnapshot, WorkspaceSnapshot>();
+
 /**
  * Merges a new snapshot over the stored one. Lists whose content did not change keep the
- * stored list object, so views that read them see the same object and skip their work.
+ * stored list object, so views that read them see the same object and skip their work; when
+ * nothing changed at all, the stored snapshot itself is kept.
  */
 export function mergeSnapshot(
   next: WorkspaceSnapshot,
   previous: WorkspaceSnapshot,
 ): WorkspaceSnapshot {
-  if (next === previous) return previous;
+  if (next === previous || mergedFrom.get(next) === previous) return previous;
   const merged: WorkspaceSnapshot = { ...next, screens: sortScreens(next) };
+  let changed = next.revision !== previous.revision;
   for (const list of LISTS) {
-    if (JSON.stringify(merged[list]) === JSON.stringify(previous[list])) {
+    if (listText(merged[list]) === listText(previous[list])) {
       (merged as Record<(typeof LISTS)[number], unknown>)[list] = previous[list];
+    } else {
+      changed = true;
     }
   }
-  return merged;
+  const result = changed ? merged : previous;
+  mergedFrom.set(next, result);
+  return result;
 }

@@ -138,6 +138,34 @@ describe('refresh', () => {
     await recovered;
     expect(store.getState().error).toBeNull();
   });
+
+  it('keeps the very same data for a 304 and for an equal 200, and tells no subscriber of a change', async () => {
+    const { store, net } = storeWith({ 'orvel.project': 'shop' });
+    const cached = rawSnapshot();
+    const first = store.getState().refresh();
+    net.calls[0].resolve(cached);
+    await first;
+    const data = store.getState().data;
+    const seen = vi.fn();
+    store.subscribe((state, before) => {
+      if (state.data !== before.data || state.projectId !== before.projectId) seen();
+    });
+
+    // The ETag cache answers a 304 with the object it cached; a 200 brings a new, equal one.
+    for (const answer of [cached, rawSnapshot(), cached, rawSnapshot()]) {
+      const again = store.getState().refresh();
+      net.calls.at(-1)!.resolve(answer);
+      await again;
+      expect(store.getState().data).toBe(data);
+    }
+    expect(seen).not.toHaveBeenCalled();
+
+    const moved = store.getState().refresh();
+    net.calls.at(-1)!.resolve(rawSnapshot({ revision: 2 }));
+    await moved;
+    expect(store.getState().data).not.toBe(data);
+    expect(store.getState().data.screens).toBe(data.screens);
+  });
 });
 
 describe('selectProject', () => {
