@@ -5,10 +5,8 @@ import type {
   captureSchema,
   commandSchema,
   commentSchema,
-  commentStatusSchema,
   edgeSchema,
   jobSchema,
-  nativePhaseSchema,
   nativePreviewSchema,
   pointSchema,
   projectConfigSchema,
@@ -27,13 +25,11 @@ export type Command = z.infer<typeof commandSchema>;
 export type ProjectConfig = z.infer<typeof projectConfigSchema>;
 export type Project = z.infer<typeof projectSchema>;
 export type Capture = z.infer<typeof captureSchema>;
-export type CommentStatus = z.infer<typeof commentStatusSchema>;
 export type Comment = z.infer<typeof commentSchema>;
 export type Batch = z.infer<typeof batchSchema>;
 export type Job = z.infer<typeof jobSchema>;
 export type Activity = z.infer<typeof activitySchema>;
 export type Session = z.infer<typeof sessionSchema>;
-export type NativePhase = z.infer<typeof nativePhaseSchema>;
 export type NativePreview = z.infer<typeof nativePreviewSchema>;
 export type WorkspaceSnapshot = z.infer<typeof snapshotSchema>;
 

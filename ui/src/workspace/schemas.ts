@@ -3,7 +3,10 @@ import { z } from 'zod';
 /*
  * Schemas for what the engine sends. Objects are loose: fields the engine adds later pass
  * through untouched (the settings dialog edits the whole configuration), and only the fields
- * that views rely on are checked and given their defaults.
+ * that views rely on are checked and given their defaults. Statuses, phases, platforms and
+ * evidence are plain texts: an engine newer than the interface may send a value it does not
+ * know yet, and one such value must not make the whole workspace unreadable. Views label them
+ * through the status helpers, which fall back to the title-cased text.
  */
 
 const time = z.string();
@@ -16,8 +19,6 @@ export const stateSchema = z.looseObject({
   description: z.string().default(''),
 });
 
-export const platformSchema = z.enum(['ios', 'android', 'web', 'desktop']);
-
 const defaultStates = () => [{ id: 'default', name: 'Default', description: '' }];
 
 export const configuredScreenSchema = z.looseObject({
@@ -26,7 +27,7 @@ export const configuredScreenSchema = z.looseObject({
   group: z.string().default('App'),
   files: z.array(z.string()).default(() => []),
   states: z.array(stateSchema).default(defaultStates),
-  platform: platformSchema.default('ios'),
+  platform: z.string().default('ios'),
 });
 
 export const screenSchema = configuredScreenSchema.extend({
@@ -42,7 +43,7 @@ export const edgeSchema = z.looseObject({
   to: z.string(),
   action: z.string(),
   condition: z.string().default(''),
-  evidence: z.enum(['declared', 'observed', 'verified']).default('declared'),
+  evidence: z.string().default('declared'),
 });
 
 export const commandSchema = z.looseObject({
@@ -90,8 +91,6 @@ export const captureSchema = z.looseObject({
   locale: z.string().default('en-US'),
 });
 
-export const commentStatusSchema = z.enum(['draft', 'sent', 'in-progress', 'ready', 'resolved']);
-
 export const commentSchema = z.looseObject({
   id: z.string(),
   projectId: z.string(),
@@ -101,7 +100,7 @@ export const commentSchema = z.looseObject({
   sourceRevision: z.string().nullable().default(null),
   body: z.string(),
   pin: pointSchema.nullable().default(null),
-  status: commentStatusSchema,
+  status: z.string(),
   createdAt: time,
 });
 
@@ -143,18 +142,9 @@ export const sessionSchema = z.looseObject({
   updatedAt: time,
 });
 
-export const nativePhaseSchema = z.enum([
-  'queued',
-  'building',
-  'launching',
-  'live',
-  'failed',
-  'closed',
-]);
-
 export const nativePreviewSchema = z.looseObject({
   projectId: z.string(),
-  phase: nativePhaseSchema,
+  phase: z.string(),
   phaseUpdatedAt: time.optional(),
   builtAt: time.optional(),
   error: z.string().optional(),

@@ -19,6 +19,61 @@ describe('parseSnapshot', () => {
     });
   });
 
+  const comment = {
+    id: 'c1',
+    projectId: 'shop',
+    screenId: 'home',
+    stateId: 'default',
+    body: 'Tighten the header',
+    status: 'draft',
+    createdAt: '2026-01-03T00:00:00Z',
+  };
+  const record = {
+    id: 'r1',
+    projectId: 'shop',
+    status: 'queued',
+    createdAt: '2026-01-03T00:00:00Z',
+  };
+  const project = (rawSnapshot().projects as Record<string, unknown>[])[0];
+  it.each([
+    ['comment status', { comments: [{ ...comment, status: 'archived' }] }, 'comments.0.status'],
+    ['job status', { jobs: [{ ...record, status: 'paused' }] }, 'jobs.0.status'],
+    [
+      'batch status',
+      { batches: [{ ...record, agent: 'codex', status: 'paused' }] },
+      'batches.0.status',
+    ],
+    [
+      'native phase',
+      { nativePreviews: [{ projectId: 'shop', phase: 'installing' }] },
+      'nativePreviews.0.phase',
+    ],
+    [
+      'screen platform',
+      { screens: [{ id: 'home', projectId: 'shop', title: 'Home', platform: 'watch' }] },
+      'screens.0.platform',
+    ],
+    [
+      'edge evidence',
+      {
+        projects: [
+          {
+            ...project,
+            config: {
+              screens: [{ id: 'home' }],
+              edges: [{ id: 'e', from: 'home', to: 'cart', action: 'tap', evidence: 'guessed' }],
+            },
+          },
+        ],
+      },
+      'projects.0.config.edges.0.evidence',
+    ],
+  ])('reads a snapshot with an unknown %s', (_, overrides, path) => {
+    const at = (value: unknown) =>
+      path.split('.').reduce((inner, key) => (inner as Record<string, unknown>)[key], value);
+    expect(at(parseSnapshot(rawSnapshot(overrides)))).toBe(at(overrides));
+  });
+
   it('names the field that does not fit', () => {
     expect(() => parseSnapshot(rawSnapshot({ screens: [{ id: 3 }] }))).toThrow(
       /^The engine sent a workspace that cannot be read \(screens\.0\.id: /,
