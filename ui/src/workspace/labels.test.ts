@@ -13,7 +13,11 @@ describe('titleCase', () => {
     ['plans and offers', 'Plans and Offers'],
     ['2fa code', '2fa Code'],
     ['café au_lait', 'Café Au Lait'],
-    ['élan', 'éLan'],
+    ['élan', 'Élan'],
+    ['réglages du_compte', 'Réglages Du Compte'],
+    ['e\u0301tat', 'E\u0301tat'],
+    ['ωmega øre', 'Ωmega Øre'],
+    ['andé and_ändern', 'Andé and Ändern'],
     ['', ''],
   ])('%j becomes %j', (text, expected) => {
     expect(titleCase(text)).toBe(expected);

@@ -1,12 +1,17 @@
 import type { Comment } from './records';
 
+// Word characters are letters, combining marks and digits of any script, and the underscore,
+// so that the letter after "é" in "réglages" does not count as the start of a word.
+const WORD_START = /(?<![\p{L}\p{M}\p{N}_])\p{Ll}/gu;
+const WHOLE_AND = /(?<![\p{L}\p{M}\p{N}_])And(?![\p{L}\p{M}\p{N}_])/gu;
+
 /** Turns ids and names into display text: *sign_in_and_upFlow* becomes *Sign In and Up Flow*. */
 export function titleCase(text: string): string {
   return text
     .replace(/([a-z])([A-Z])/g, '$1 $2')
     .replace(/_+/g, ' ')
-    .replace(/\b[a-z]/g, (letter) => letter.toUpperCase())
-    .replace(/\bAnd\b/g, 'and');
+    .replace(WORD_START, (letter) => letter.toUpperCase())
+    .replace(WHOLE_AND, 'and');
 }
 
 const STATUS_LABELS: Record<string, string> = {
