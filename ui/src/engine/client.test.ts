@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fakeFetch, json } from '../test-support/fake-fetch';
 import { createEngineClient, deadlineFor } from './client';
 import type { DesktopBridge } from './desktop';
+import { imageKey } from '../images/image-slot';
 
 function browserClient() {
   const net = fakeFetch();
@@ -39,6 +40,33 @@ describe('loadConnection', () => {
 });
 
 describe('engineFetch', () => {
+  // Ids come from the engine and from imported files: whatever they hold, a request names
+  // that capture's image; only the dot segments, which the browser would resolve, are refused.
+  it.each([
+    ['../../workspace', true],
+    ['x/../../../projects?all=1#', true],
+    ['a?b', true],
+    ['a#b', true],
+    ['%2e%2e', true],
+    ['c 1', true],
+    ['..', false],
+    ['.', false],
+  ])('keeps the image request for the capture id %j under that capture', async (id, sent) => {
+    const { net, client } = browserClient();
+    net.answer(() => new Response('png'));
+    const request = client.engineFetch(`/captures/${imageKey(id).key}`);
+    if (!sent) {
+      await expect(request).rejects.toThrow(/^The engine path ".*" is not valid\.$/);
+      expect(net.requests).toHaveLength(0);
+      return;
+    }
+    await request;
+    const url = new URL(net.requests[0].url);
+    expect(url.pathname).toMatch(/^\/api\/captures\/[^/]+\/image$/);
+    expect(url.search + url.hash).toBe('');
+    expect(decodeURIComponent(url.pathname.split('/')[3])).toBe(id);
+  });
+
   it('sends the token, JSON content type and default methods', async () => {
     const { net, client } = browserClient();
     net.answer(

@@ -71,8 +71,14 @@ export function createEngineClient(deps: EngineClientDeps): EngineClient {
     return record ? Promise.resolve(record) : connect();
   }
 
+  // The browser resolves "." and ".." segments (encoded ones too) before sending, which no
+  // encoding can prevent: a path that resolution would change is refused instead of sent.
   function urlFor(connection: ConnectionRecord, path: string): string {
-    return `http://127.0.0.1:${connection.port}/api${path}`;
+    const url = `http://127.0.0.1:${connection.port}/api${path}`;
+    const resolved = new URL(url);
+    if (resolved.href !== url)
+      throw new Error(`The engine path ${JSON.stringify(path)} is not valid.`);
+    return url;
   }
 
   async function engineFetch(

@@ -3,6 +3,7 @@ import { desktopBridge } from './desktop';
 
 export { ApiError } from './api-error';
 export { desktopBridge, type DesktopBridge } from './desktop';
+export { enginePath } from './engine-path';
 
 /** The one engine client that every view shares. */
 export const engine = createEngineClient({

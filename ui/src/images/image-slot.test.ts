@@ -30,6 +30,9 @@ describe('capture image key', () => {
     ['c1', { thumbnail: true }, 'c1/thumbnail?width=300', 'c1/image'],
     ['c1', { thumbnail: true, width: 56 }, 'c1/thumbnail?width=56', 'c1/image'],
     ['c1', { difference: true, thumbnail: true }, 'c1/diff', 'c1/diff'],
+    ['../x', {}, '..%2Fx/image', '..%2Fx/image'],
+    ['a?b#c', { thumbnail: true }, 'a%3Fb%23c/thumbnail?width=300', 'a%3Fb%23c/image'],
+    ['..', { difference: true }, '../diff', '../diff'],
   ])('for %s %o is %s with identity %s', (id, options, key, identity) => {
     expect(imageKey(id, options)).toEqual({ key, identity });
   });

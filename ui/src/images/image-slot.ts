@@ -1,5 +1,6 @@
 import { errorMessage } from '../lib/storage';
 import type { ImageCache, Lease } from './image-cache';
+import { enginePath } from '../engine/engine-path';
 
 export interface SlotSnapshot {
   /** The object address shown, if any. */
@@ -119,7 +120,13 @@ export function imageKey(
   { difference = false, thumbnail = false, width = 300 } = {},
 ): { key: string | null; identity: string | null } {
   if (!captureId) return { key: null, identity: null };
-  if (difference) return { key: `${captureId}/diff`, identity: `${captureId}/diff` };
-  const identity = `${captureId}/image`;
-  return { key: thumbnail ? `${captureId}/thumbnail?width=${width}` : identity, identity };
+  if (difference) {
+    const key = enginePath`${captureId}/diff`;
+    return { key, identity: key };
+  }
+  const identity = enginePath`${captureId}/image`;
+  return {
+    key: thumbnail ? enginePath`${captureId}/thumbnail?width=${width}` : identity,
+    identity,
+  };
 }

@@ -1,4 +1,5 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
+import { enginePath } from '../engine/engine-path';
 import { errorMessage, writeQuietly, type KeyValueStorage } from '../lib/storage';
 import type { Comparison, ViewState, WorkspaceSnapshot } from './records';
 import { EMPTY_SNAPSHOT, mergeSnapshot, parseSnapshot } from './snapshot';
@@ -42,7 +43,7 @@ export interface WorkspaceStoreDeps {
 }
 
 export function workspacePath(projectId: string | null): string {
-  return projectId ? `/workspace?projectId=${encodeURIComponent(projectId)}` : '/workspace';
+  return projectId ? enginePath`/workspace?projectId=${projectId}` : '/workspace';
 }
 
 export function createWorkspaceStore({ getCached, storage }: WorkspaceStoreDeps): WorkspaceStore {
