@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeFetch, json, type RecordedRequest } from '../test-support/fake-fetch';
 import { createEngineClient } from './client';
-import { EventBlockReader } from './event-blocks';
+import { EventBlockReader, MAX_BLOCK_CHARS } from './event-blocks';
 
 function controlledStream() {
   let controller!: ReadableStreamDefaultController<Uint8Array>;
@@ -35,9 +35,40 @@ describe('EventBlockReader', () => {
       [0],
     ],
     ['several blocks in one chunk', ['data: a\n\ndata: b\n\ndata: c'], [2]],
-  ])('%s', (_name, chunks, counts) => {
-    const reader = new EventBlockReader();
+    ['CRLF line ends', ['data: a\r\n\r\ndata: b\r\n', '\r\n'], [1, 1]],
+    ['CR line ends', ['data: a\r\rdata: b\r', '\r'], [1, 1]],
+    [
+      'a CRLF split across chunks is one line end',
+      ['data: a\r', '\n', '\r', '\ndata: b\n\n'],
+      [0, 0, 1, 1],
+    ],
+    ['mixed line ends', ['data: a\n\r\ndata: b\r\n\n'], [2]],
+    [
+      'a block over the bound is dropped, within one chunk or across many, and reading goes on',
+      [
+        `data: ${'x'.repeat(MAX_BLOCK_CHARS)}\n\ndata: a\n\n`,
+        `data: ${'y'.repeat(MAX_BLOCK_CHARS / 2)}`,
+        'y'.repeat(MAX_BLOCK_CHARS),
+        'y'.repeat(MAX_BLOCK_CHARS),
+        '\n',
+        '\ndata: b\n\n',
+      ],
+      [1, 0, 0, 0, 0, 1],
+      2,
+    ],
+  ])('%s', (_name, chunks, counts, drops = 0) => {
+    const log = vi.fn();
+    const reader = new EventBlockReader(log);
     expect(chunks.map((chunk) => reader.push(chunk))).toEqual(counts);
+    expect(log).toHaveBeenCalledTimes(drops);
+  });
+
+  it('holds no more than the bound while a block never ends', () => {
+    const reader = new EventBlockReader(() => {});
+    for (let i = 0; i < 100; i += 1) reader.push('z'.repeat(MAX_BLOCK_CHARS / 4));
+    expect((reader as unknown as { buffer: string }).buffer.length).toBeLessThanOrEqual(
+      MAX_BLOCK_CHARS,
+    );
   });
 });
 
