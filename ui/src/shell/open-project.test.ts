@@ -60,6 +60,25 @@ describe('open-project handler', () => {
     expect(shell.getState()).toMatchObject({ page: 'workspace', opening: false });
   });
 
+  it('keeps the opening flag until the latest of overlapping opens ends', async () => {
+    const answers: (() => void)[] = [];
+    const post = vi.fn(() => new Promise<unknown>((resolve) => answers.push(() => resolve({}))));
+    const { workspace, shell, openProject, project } = setup(post);
+    const first = runStoreAction(workspace, () => openProject(project({ config: nativeConfig })));
+    await vi.waitFor(() => expect(answers).toHaveLength(1));
+    const second = runStoreAction(workspace, () =>
+      openProject({ ...project({ config: nativeConfig }), id: 'shop' }),
+    );
+    await vi.waitFor(() => expect(answers).toHaveLength(2));
+
+    answers[0]();
+    await first;
+    expect(shell.getState().opening).toBe(true);
+    answers[1]();
+    await second;
+    expect(shell.getState().opening).toBe(false);
+  });
+
   it('stays on the current page when the project cannot be stored', async () => {
     const { workspace, shell, storage, openProject, project } = setup(async () => ({}));
     storage.failWrites = true;

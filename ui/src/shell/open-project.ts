@@ -14,6 +14,9 @@ export interface OpenProjectDeps {
  * banner while the project stays selected and the workspace stays open.
  */
 export function createOpenProject({ workspace, shell, post }: OpenProjectDeps) {
+  // Opens may overlap (a second project chosen while the first still builds); the flag
+  // belongs to the latest one, so an earlier open ending first leaves it set.
+  let latest = 0;
   return async function openProject(project: Project): Promise<void> {
     // selectProject throws before switching when the project cannot be stored; the page
     // then stays where it is.
@@ -21,12 +24,13 @@ export function createOpenProject({ workspace, shell, post }: OpenProjectDeps) {
     shell.getState().setPage('workspace');
     await switching;
     if (!project.config.nativePreview || project.imported) return;
+    const open = (latest += 1);
     shell.getState().set({ opening: true });
     try {
       await post('/native/open', { projectId: project.id });
       await workspace.getState().refresh();
     } finally {
-      shell.getState().set({ opening: false });
+      if (open === latest) shell.getState().set({ opening: false });
     }
   };
 }
