@@ -534,6 +534,60 @@ describe('screen canvas in Chromium against the real engine', () => {
     }
   });
 
+  it('keeps every card of a group drag where it was dropped, across a reload', async () => {
+    const { context, page, problems } = await open();
+    try {
+      const moved = ['welcome', 'sign-in', 'sign-up'];
+      await page.keyboard.press('v');
+      const boxes = await Promise.all(moved.map((id) => card(page, id).boundingBox()));
+      const left = Math.min(...boxes.map((box) => box.x)) - 12;
+      const top = Math.min(...boxes.map((box) => box.y)) - 12;
+      const right = Math.max(...boxes.map((box) => box.x + box.width)) + 12;
+      const bottom = Math.max(...boxes.map((box) => box.y + box.height)) + 12;
+      await page.mouse.move(left, top);
+      await page.mouse.down();
+      await page.mouse.move((left + right) / 2, (top + bottom) / 2, { steps: 5 });
+      await page.mouse.move(right, bottom, { steps: 5 });
+      await page.mouse.up();
+      await page.waitForFunction(
+        (ids) =>
+          ids.every((id) =>
+            document
+              .querySelector(`.react-flow__node[data-id="${id}"]`)
+              ?.classList.contains('selected'),
+          ),
+        moved,
+      );
+
+      const before = await Promise.all(moved.map((id) => nodePosition(page, id)));
+      const frame = await card(page, 'sign-in').locator('.screen-card-frame').boundingBox();
+      const start = { x: frame.x + frame.width / 2, y: frame.y + frame.height / 2 };
+      await page.mouse.move(start.x, start.y);
+      await page.mouse.down();
+      await page.mouse.move(start.x + 90, start.y + 140, { steps: 10 });
+      await page.mouse.up();
+      const dropped = await Promise.all(moved.map((id) => nodePosition(page, id)));
+      dropped.forEach((position, i) => assert.ok(position.y - before[i].y > 50, moved[i]));
+
+      const saved = async () => {
+        const all = (await screens()).screens;
+        return moved.map((id) => all.find((screen) => screen.id === id).lightTablePosition);
+      };
+      const matches = (positions) =>
+        positions.every((position, i) => position && near(position, dropped[i]));
+      for (let i = 0; i < 50 && !matches(await saved()); i += 1) await page.waitForTimeout(100);
+      assert.ok(matches(await saved()), JSON.stringify(await saved()));
+
+      await page.reload();
+      await card(page, 'welcome').waitFor();
+      const reloaded = await Promise.all(moved.map((id) => nodePosition(page, id)));
+      assert.ok(matches(reloaded), JSON.stringify(reloaded));
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it('answers the canvas keys', async () => {
     const { context, page, problems } = await open();
     try {

@@ -34,7 +34,8 @@ import { arrowTarget, selectionNodeId } from './cards';
 import { CanvasOverlays } from './CanvasOverlays';
 import { CardSheet } from './CardSheet';
 import { CardThumbnails } from './CardThumbnails';
-import { computeArrangement, slotKey } from './layout';
+import { dropPositions } from './drop-positions';
+import { computeArrangement } from './layout';
 import { LinkLayer } from './LinkLayer';
 import { createLinkPlaces } from './link-places';
 import { buildLinks } from './links';
@@ -273,33 +274,28 @@ export function CanvasView({ project }: { project: Project }) {
     },
     [flow, zoomTo],
   );
-  const onNodeDragStop: OnNodeDrag<CanvasNode> = useCallback(
-    (_event, node) => {
-      if (options.states || node.type !== 'screen') return;
-      const dragged = (node as ScreenNode).data.screen.id;
-      const { position } = node;
-      if (layout.gridFallback) {
-        const positions = screens.flatMap((screen) => {
-          if (screen.id === dragged) return [{ screenId: screen.id, position }];
-          const first = screen.states[0];
-          const slot = first ? layout.slots.get(slotKey(screen.id, first.id)) : undefined;
-          return slot ? [{ screenId: screen.id, position: slot }] : [];
-        });
-        void storeAction(() =>
-          engineJson('/positions', { projectId, layout: 'light-table', positions }),
-        );
-      } else {
-        void storeAction(() =>
-          engineJson('/position', {
-            projectId,
-            layout: 'light-table',
-            screenId: dragged,
-            position,
-          }),
-        );
-      }
+  // A drag of several selected cards reports them all, whether it began on a card or on the
+  // selection's box.
+  const onCardsDropped = useCallback(
+    (nodes: CanvasNode[]) => {
+      if (options.states) return;
+      const dropped = new Map(
+        nodes
+          .filter((node): node is ScreenNode => node.type === 'screen')
+          .map((node) => [node.data.screen.id, node.position]),
+      );
+      const request = dropPositions(projectId, dropped, screens, layout);
+      if (request) void storeAction(() => engineJson(request.path, request.body));
     },
     [options.states, layout, screens, projectId],
+  );
+  const onNodeDragStop: OnNodeDrag<CanvasNode> = useCallback(
+    (_event, _node, nodes) => onCardsDropped(nodes),
+    [onCardsDropped],
+  );
+  const onSelectionDragStop = useCallback(
+    (_event: unknown, nodes: CanvasNode[]) => onCardsDropped(nodes),
+    [onCardsDropped],
   );
   // Zoom steps and scrolls each report their own end, and one may end while the other goes on,
   // so the layer is made sharp only once the view itself has been still for a moment.
@@ -372,6 +368,7 @@ export function CanvasView({ project }: { project: Project }) {
             onPaneMouseMove={onPaneMouseMove}
             onPaneMouseLeave={onPaneMouseLeave}
             onNodeDragStop={onNodeDragStop}
+            onSelectionDragStop={onSelectionDragStop}
             onMove={onMove}
             onMoveEnd={onMoveEnd}
             onDoubleClick={onDoubleClick}
