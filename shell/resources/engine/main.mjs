@@ -2,11 +2,17 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
-import { startEngine } from './src/engine.mjs';
+import { lockDataDir } from './src/lock.mjs';
+import { startupTimeline } from './src/timeline.mjs';
 
 // Read before anything slow: a starter that dies during start-up must still be noticed.
 const startingParent = process.ppid;
+const timeline = startupTimeline();
 const log = (message) => console.log(`${new Date().toISOString()} ${message}`);
+const fail = (message) => {
+  console.error(`${new Date().toISOString()} engine could not start: ${message}`);
+  process.exit(1);
+};
 
 function dataDirectory() {
   if (process.env.ORVEL_DATA_DIR) return path.resolve(process.env.ORVEL_DATA_DIR);
@@ -17,6 +23,10 @@ function dataDirectory() {
 const dataDir = dataDirectory();
 // Captures and the connection record are the user's alone.
 fs.mkdirSync(dataDir, { recursive: true, mode: 0o700 });
+// Before anything is written: two engines on one store would lose each other's changes.
+const locked = lockDataDir(dataDir);
+if (locked !== null) fail(locked);
+timeline.mark('locked');
 
 let engine;
 let stopping = false;
@@ -37,16 +47,22 @@ process.on('SIGTERM', () => stop('SIGTERM'));
 process.on('SIGINT', () => stop('SIGINT'));
 
 try {
+  const { startEngine } = await import('./src/engine.mjs');
+  timeline.mark('http');
   engine = await startEngine({
     dataDir,
     log,
     heartbeatMs: Number(process.env.ORVEL_HEARTBEAT_MS) || 15000,
     demoProject: process.env.ORVEL_DEMO_PROJECT ? path.resolve(process.env.ORVEL_DEMO_PROJECT) : null,
+    mark: (name) => {
+      timeline.mark(name);
+      if (name === 'sources') log(`start-up, in ms since the process began: ${timeline.line()}`);
+    },
   });
 } catch (error) {
-  log(`engine could not start: ${error.stack ?? error}`);
-  process.exit(1);
+  fail(error.stack ?? error);
 }
+engine.ready.catch((error) => fail(error.name === 'StoreDamaged' ? error.message : (error.stack ?? error)));
 
 // The starter going away (a changed parent id) means nobody will stop us.
 setInterval(() => {

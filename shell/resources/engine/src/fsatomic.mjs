@@ -2,7 +2,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import crypto from 'node:crypto';
 
-function fsyncDir(dir) {
+export function fsyncDir(dir) {
   let fd;
   try {
     fd = fs.openSync(dir, 'r');

@@ -82,11 +82,14 @@ function compile(pattern) {
 /**
  * Builds the request listener: Host check, CORS, bearer token, routing, JSON
  * bodies validated against the route's schema, and JSON errors for every failure.
- * Routes: {method, path, schema?, handler(ctx)}; a handler returns a JSON value,
- * or {raw: true} when it wrote the response itself.
+ * Routes (or a promise of them, which checked requests wait for):
+ * {method, path, schema?, handler(ctx)}; a handler returns a JSON value, or
+ * {raw: true} when it wrote the response itself.
  */
 export function createRequestListener({ token, port, routes, log = () => {} }) {
-  const compiled = routes.map((route) => ({ ...route, match: compile(route.path) }));
+  const table = Promise.resolve(routes).then((list) => list.map((route) => ({ ...route, match: compile(route.path) })));
+  // Whoever supplied the routes reports their failure; requests then answer 500.
+  table.catch(() => {});
   return async (req, res) => {
     const origin = req.headers.origin;
     const cors = {};
@@ -115,6 +118,7 @@ export function createRequestListener({ token, port, routes, log = () => {} }) {
       if (!tokenMatches(req.headers.authorization, token)) {
         return sendError(res, 401, 'The request is missing the engine token. Reconnect to the engine.', cors);
       }
+      const compiled = await table;
       const url = new URL(req.url, 'http://engine.invalid');
       let methodMismatch = false;
       for (const route of compiled) {

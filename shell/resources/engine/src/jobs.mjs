@@ -265,10 +265,9 @@ export class CaptureJobs {
     }
     if (signal.aborted) return this.#finish(job, { status: 'cancelled' }, 'Capture cancelled');
     const previous = new Map();
-    for (const capture of this.store.values('captures')) {
-      if (capture.projectId !== project.id) continue;
-      const key = `${capture.screenId}\u0000${capture.stateId}`;
-      if (!previous.has(key) || previous.get(key).seq < capture.seq) previous.set(key, capture);
+    for (const list of this.engine.captures.states(project.id)) {
+      const newest = list[list.length - 1];
+      previous.set(`${newest.screenId}\u0000${newest.stateId}`, newest);
     }
     for (const entry of manifest.captures) {
       if (!revisions.has(entry.screenId)) {

@@ -102,7 +102,7 @@ export function buildRoutes(engine) {
     },
     { method: 'GET', path: '/api/task-history', handler: ({ query }) => taskHistory(store, query) },
     { method: 'GET', path: '/api/output/', handler: ({ query }) => taskOutput(engine, query) },
-    { method: 'GET', path: '/api/capture-history', handler: ({ query }) => captureHistory(store, query) },
+    { method: 'GET', path: '/api/capture-history', handler: ({ query }) => captureHistory(engine.captures, query) },
     {
       method: 'GET',
       path: '/api/capture-record/:id',

@@ -1,73 +1,95 @@
 import fs from 'node:fs';
+import fsp from 'node:fs/promises';
 import path from 'node:path';
-import { writeFileAtomicSync } from './fsatomic.mjs';
+import { ApiFailure } from './errors.mjs';
+import { fsyncDir } from './fsatomic.mjs';
+import { COLLECTIONS, LEGACY_STATE, journalName, removeTempFiles } from './store/files.mjs';
+import { loadStore } from './store/load.mjs';
+import { writeState } from './store/state.mjs';
 
-export const COLLECTIONS = ['projects', 'captures', 'comments', 'jobs', 'batches', 'activities', 'positions'];
+export { COLLECTIONS };
 
-const SNAPSHOT = 'state.json';
-const JOURNAL = 'journal.jsonl';
+const NO_ROOM = new Set(['ENOSPC', 'EDQUOT', 'EFBIG']);
+
+/** The system's words for a failed call: "file too large" from "EFBIG: file too large, write". */
+function systemReason(error) {
+  return /^[A-Z]+: (.+), \w+(?: '.*')?$/.exec(error.message)?.[1] ?? error.message;
+}
+
+/** The answer to a change that could not be made durable. */
+export function saveFailure(error) {
+  const reason = error.code === 'ENOSPC' || error.code === 'EDQUOT' ? 'the disk is full' : systemReason(error);
+  return new ApiFailure(NO_ROOM.has(error.code) ? 507 : 500, `The engine could not save this change: ${reason}.`);
+}
+
+function writeAllSync(fd, buffer) {
+  for (let done = 0; done < buffer.length;) done += fs.writeSync(fd, buffer, done, buffer.length - done);
+}
 
 /**
- * Durable in-memory record store. Every commit is appended to a journal and
- * fsynced before it returns, so an answered write survives a kill -9; the
- * journal is folded into an atomically renamed snapshot once it grows.
+ * Durable in-memory record store. Every commit is appended to the newest
+ * journal and flushed before it returns, so an answered write survives a
+ * kill -9, and a write that fails is cut from the journal and never applied.
+ * Once a journal grows past `compactBytes`, commits move to a fresh journal
+ * while the state is written out a chunk at a time; the folded journals then go.
+ * Indexes ({collection: {put(record, previous), remove(record)}}) follow every change.
  */
 export class Store {
-  constructor(dir, { compactBytes = 8 * 1024 * 1024 } = {}) {
+  static async open(dir, { compactBytes = 8 * 1024 * 1024, log = () => {}, indexes = {} } = {}) {
+    fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+    await removeTempFiles(dir);
+    const store = new Store(dir, { compactBytes, log, indexes });
+    const loaded = await loadStore(dir, (op) => store.#apply(op));
+    for (const { file, keep } of loaded.cuts) {
+      const size = fs.statSync(file).size;
+      fs.truncateSync(file, keep);
+      log(`cut ${size - keep} bytes of a write that never finished from the end of ${file}`);
+    }
+    store.revision = loaded.revision;
+    store.journals = loaded.journals.map((journal) => journal.number);
+    store.#openJournal(store.journals.at(-1) ?? 1);
+    return store;
+  }
+
+  constructor(dir, { compactBytes, log, indexes }) {
     this.dir = dir;
     this.compactBytes = compactBytes;
+    this.log = log;
+    this.indexes = indexes;
     this.revision = 0;
     this.maxSeq = 0;
     this.data = new Map(COLLECTIONS.map((name) => [name, new Map()]));
     this.listeners = new Set();
-    fs.mkdirSync(dir, { recursive: true });
-    this.#load();
-    this.fd = fs.openSync(path.join(dir, JOURNAL), 'a');
-    this.journalBytes = fs.fstatSync(this.fd).size;
-  }
-
-  #load() {
-    const snapshotFile = path.join(this.dir, SNAPSHOT);
-    if (fs.existsSync(snapshotFile)) {
-      const snapshot = JSON.parse(fs.readFileSync(snapshotFile, 'utf8'));
-      this.revision = snapshot.revision;
-      for (const name of COLLECTIONS) {
-        for (const record of snapshot.collections[name] ?? []) this.#apply({ put: name, record });
-      }
-    }
-    const journalFile = path.join(this.dir, JOURNAL);
-    if (!fs.existsSync(journalFile)) return;
-    const text = fs.readFileSync(journalFile, 'utf8');
-    let offset = 0;
-    while (offset < text.length) {
-      const end = text.indexOf('\n', offset);
-      if (end === -1) break;
-      let entry;
-      try {
-        entry = JSON.parse(text.slice(offset, end));
-      } catch {
-        break;
-      }
-      if (entry.rev > this.revision) {
-        for (const op of entry.ops) this.#apply(op);
-        this.revision = entry.rev;
-      }
-      offset = end + 1;
-    }
-    // A torn tail is a write that was never answered: cut it so appends stay line-aligned.
-    if (offset < Buffer.byteLength(text)) {
-      const keep = Buffer.byteLength(text.slice(0, offset));
-      fs.truncateSync(journalFile, keep);
-    }
+    this.journals = [];
+    this.compaction = null;
+    this.broken = null;
   }
 
   #apply(op) {
-    if (op.put) {
-      this.data.get(op.put).set(op.record.id, op.record);
+    const name = op.put ?? op.del;
+    const records = this.data.get(name);
+    const index = this.indexes[name];
+    if (op.put !== undefined) {
+      const previous = records.get(op.record.id);
+      records.set(op.record.id, op.record);
+      index?.put(op.record, previous);
       if (typeof op.record.seq === 'number' && op.record.seq > this.maxSeq) this.maxSeq = op.record.seq;
-    } else if (op.del) {
-      this.data.get(op.del).delete(op.id);
+      return;
     }
+    const previous = records.get(op.id);
+    if (!previous) return;
+    records.delete(op.id);
+    index?.remove(previous);
+  }
+
+  #openJournal(number) {
+    const fd = fs.openSync(path.join(this.dir, journalName(number)), 'a', 0o600);
+    // The new name must be durable before an answered write lands in it.
+    fsyncDir(this.dir);
+    if (this.fd !== undefined) fs.closeSync(this.fd);
+    this.fd = fd;
+    this.journalBytes = fs.fstatSync(fd).size;
+    if (!this.journals.includes(number)) this.journals.push(number);
   }
 
   nextSeq() {
@@ -87,31 +109,68 @@ export class Store {
     return this.data.get(collection).size;
   }
 
-  /** Applies the operations as one durable change and returns the new revision. */
+  /**
+   * Applies the operations as one durable change and returns the new revision.
+   * Throws an ApiFailure, changing nothing, when the change cannot be saved.
+   */
   commit(ops = []) {
+    if (this.broken) throw this.broken;
     const rev = this.revision + 1;
-    const line = `${JSON.stringify({ rev, ops })}\n`;
-    fs.writeSync(this.fd, line);
-    fs.fsyncSync(this.fd);
-    this.journalBytes += Buffer.byteLength(line);
+    const line = Buffer.from(`${JSON.stringify({ rev, ops })}\n`);
+    try {
+      writeAllSync(this.fd, line);
+      fs.fsyncSync(this.fd);
+    } catch (error) {
+      this.#cutBack();
+      throw saveFailure(error);
+    }
+    this.journalBytes += line.length;
     for (const op of ops) this.#apply(op);
     this.revision = rev;
-    if (this.journalBytes > this.compactBytes) this.compact();
+    if (this.journalBytes > this.compactBytes && !this.compaction && !this.broken) {
+      this.compact().catch((error) =>
+        this.log(`the store could not be compacted, its journals stay: ${error.message}`),
+      );
+    }
     for (const listener of this.listeners) listener(rev);
     return rev;
+  }
+
+  /** After a failed write the journal goes back to its last whole entry; if it cannot, it takes no more. */
+  #cutBack() {
+    try {
+      fs.ftruncateSync(this.fd, this.journalBytes);
+      fs.fsyncSync(this.fd);
+    } catch (error) {
+      this.broken = new ApiFailure(
+        500,
+        `The engine cannot save changes until it restarts: its journal could not be mended after a failed write (${systemReason(error)}).`,
+      );
+      this.log(this.broken.message);
+    }
   }
 
   put(collection, record) {
     return this.commit([{ put: collection, record }]);
   }
 
+  /** Folds the journals into a new state file; one compaction runs at a time. */
   compact() {
-    const collections = {};
-    for (const name of COLLECTIONS) collections[name] = [...this.data.get(name).values()];
-    writeFileAtomicSync(path.join(this.dir, SNAPSHOT), JSON.stringify({ revision: this.revision, collections }));
-    fs.ftruncateSync(this.fd, 0);
-    fs.fsyncSync(this.fd);
-    this.journalBytes = 0;
+    this.compaction ??= this.#fold().finally(() => {
+      this.compaction = null;
+    });
+    return this.compaction;
+  }
+
+  async #fold() {
+    const revision = this.revision;
+    const lists = COLLECTIONS.map((name) => [name, [...this.data.get(name).values()]]);
+    const folded = [...this.journals];
+    this.#openJournal(folded.at(-1) + 1);
+    await writeState(this.dir, revision, lists);
+    for (const number of folded) await fsp.rm(path.join(this.dir, journalName(number)), { force: true });
+    this.journals = this.journals.filter((number) => !folded.includes(number));
+    await fsp.rm(path.join(this.dir, LEGACY_STATE), { force: true });
   }
 
   onChange(listener) {
@@ -119,7 +178,8 @@ export class Store {
     return () => this.listeners.delete(listener);
   }
 
-  close() {
+  async close() {
+    await this.compaction?.catch(() => {});
     if (this.fd === undefined) return;
     fs.closeSync(this.fd);
     this.fd = undefined;

@@ -6,11 +6,11 @@ import { ImageService } from './images/service.mjs';
 export const TASK_PAGE = 50;
 export const CAPTURE_PAGE = 20;
 
-const KINDS = { batches: 'batches', jobs: 'jobs' };
+const KINDS = new Set(['batches', 'jobs']);
 
 function kindOf(query) {
-  const kind = KINDS[query.get('kind')];
-  if (!kind) throw badRequest('kind: Choose "batches" or "jobs".');
+  const kind = query.get('kind');
+  if (!KINDS.has(kind)) throw badRequest('kind: Choose "batches" or "jobs".');
   return kind;
 }
 
@@ -34,13 +34,8 @@ export function taskOutput(engine, query) {
 }
 
 /** GET /capture-history: captures of one screen state, newest first. */
-export function captureHistory(store, query) {
-  const projectId = query.get('projectId') ?? '';
-  const screenId = query.get('screenId') ?? '';
-  const stateId = query.get('stateId') ?? '';
-  const own = [...store.values('captures')].filter(
-    (c) => c.projectId === projectId && c.screenId === screenId && c.stateId === stateId,
-  );
+export function captureHistory(captures, query) {
+  const own = captures.history(query.get('projectId') ?? '', query.get('screenId') ?? '', query.get('stateId') ?? '');
   const page = pageNewestFirst(own, query.get('before'), CAPTURE_PAGE);
   return { captures: page.records.map(publicRecord), next: page.next };
 }

@@ -16,10 +16,11 @@ export function scopeProject(projects, projectId) {
   return projects.find((project) => project.id === projectId) ?? projects[0] ?? null;
 }
 
-/** Newest capture of every screen (any state) of a project, by screen id. */
-export function newestCaptureByScreen(captures) {
+/** Newest capture of every screen (any state), by screen id, from each state's captures oldest first. */
+export function newestCaptureByScreen(states) {
   const newest = new Map();
-  for (const capture of captures) {
+  for (const list of states) {
+    const capture = list[list.length - 1];
     const current = newest.get(capture.screenId);
     if (!current || capture.seq > current.seq) newest.set(capture.screenId, capture);
   }
@@ -39,10 +40,11 @@ export function isStale(fingerprint, newestCapture) {
 
 /**
  * Builds the workspace snapshot from plain lists. Inputs: all projects (in
- * order), and the records of the store; fingerprints(projectId, screenId).
+ * order), the records of the store, captureStates(projectId) (each screen
+ * state's captures, oldest first) and fingerprint(projectId, screenId).
  */
 export function buildSnapshot(
-  { revision, projects, captures, comments, jobs, batches, activities, positions, fingerprint },
+  { revision, projects, captureStates, comments, jobs, batches, activities, positions, fingerprint },
   projectId,
 ) {
   const scope = scopeProject(projects, projectId);
@@ -60,8 +62,8 @@ export function buildSnapshot(
   };
   if (!scope) return snapshot;
   const own = (record) => record.projectId === scope.id;
-  const projectCaptures = captures.filter(own);
-  const newest = newestCaptureByScreen(projectCaptures);
+  const states = captureStates(scope.id);
+  const newest = newestCaptureByScreen(states);
   const placed = new Map(positions.filter(own).map((entry) => [entry.screenId, { x: entry.x, y: entry.y }]));
   snapshot.screens = scope.config.screens.map((screen) => {
     const record = {
@@ -73,13 +75,7 @@ export function buildSnapshot(
     if (placed.has(screen.id)) record.lightTablePosition = placed.get(screen.id);
     return record;
   });
-  const perState = new Map();
-  for (const capture of projectCaptures.sort(bySeq)) {
-    const key = `${capture.screenId}\u0000${capture.stateId}`;
-    if (!perState.has(key)) perState.set(key, []);
-    perState.get(key).push(capture);
-  }
-  for (const list of perState.values()) {
+  for (const list of states) {
     for (const capture of list.slice(-CAPTURES_PER_STATE)) snapshot.captures.push(publicRecord(capture));
   }
   snapshot.comments = comments.filter(own).sort(bySeq).map(publicRecord);

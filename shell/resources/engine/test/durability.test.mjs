@@ -1,5 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { startEngine, tempDir } from './helpers/engine.mjs';
 import { makeProject } from './helpers/fixtures.mjs';
 
@@ -51,23 +53,26 @@ test('a kill -9 in the middle of writes loses no answered write', async (t) => {
 
 test('the store survives compaction and a torn journal tail', async () => {
   const { Store } = await import('../src/store.mjs');
-  const fs = await import('node:fs');
-  const path = await import('node:path');
   const dir = tempDir();
-  const store = new Store(dir, { compactBytes: 2000 });
-  for (let i = 0; i < 100; i += 1) store.put('comments', { id: `c${i}`, body: 'x'.repeat(50), seq: store.nextSeq() });
+  const store = await Store.open(dir, { compactBytes: 2000 });
+  for (let i = 0; i < 100; i += 1) {
+    store.put('comments', { id: `c${i}`, body: 'x'.repeat(50), seq: store.nextSeq() });
+    await store.compaction;
+  }
   store.commit([{ del: 'comments', id: 'c5' }]);
   const revision = store.revision;
-  store.close();
-  fs.appendFileSync(path.join(dir, 'journal.jsonl'), '{"rev":99999,"ops":[{"put":"comments","record":{"id":"torn"');
+  await store.close();
+  const journals = fs.readdirSync(dir).filter((name) => name.startsWith('journal'));
+  assert.equal(journals.length, 1, 'folded journals are removed');
+  fs.appendFileSync(path.join(dir, journals[0]), '{"rev":99999,"ops":[{"put":"comments","record":{"id":"torn"');
 
-  const reopened = new Store(dir);
+  const reopened = await Store.open(dir);
   assert.equal(reopened.revision, revision);
   assert.equal(reopened.size('comments'), 99);
   assert.equal(reopened.get('comments', 'c5'), undefined);
   assert.equal(reopened.get('comments', 'torn'), undefined);
   assert.equal(reopened.nextSeq(), 101);
   reopened.put('comments', { id: 'next', seq: 101 });
-  reopened.close();
-  assert.equal(new Store(dir).get('comments', 'next').id, 'next');
+  await reopened.close();
+  assert.equal((await Store.open(dir)).get('comments', 'next').id, 'next');
 });

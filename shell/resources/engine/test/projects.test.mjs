@@ -148,7 +148,7 @@ test('projects: detection, configuration file, re-detection and settings', async
 
 test('imported snapshots refuse configuration changes and never run a command', async () => {
   const dir = tempDir();
-  const store = new Store(dir);
+  const store = await Store.open(dir);
   const capture = { program: 'touch', args: ['ran'], timeoutSeconds: 5 };
   const config = {
     name: 'Old',
@@ -163,5 +163,5 @@ test('imported snapshots refuse configuration changes and never run a command', 
   const jobs = new CaptureJobs({ store, dataDir: dir });
   assert.throws(() => jobs.start('p1'), { status: 409, message: /Imported snapshots cannot be captured/ });
   assert.equal(store.size('jobs'), 0);
-  store.close();
+  await store.close();
 });
