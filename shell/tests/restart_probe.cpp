@@ -35,7 +35,7 @@ int probe(char** argv) {
       .plugin(std::make_unique<platform::linux_backend::SingleInstancePlugin>(
           "dev.quendry.restart-probe", std::vector<std::string>{argv[0]},
           [](platform::App&, const std::vector<std::string>&, const std::string&) {}))
-      .setup([me](platform::App& app) -> support::Result<void> {
+      .setup([me](platform::App& app, platform::SetupDone done) {
         std::ifstream in(std::getenv("PROBE_JOURNAL"));
         int starts = 0;
         for (std::string line; std::getline(in, line);) starts += line.starts_with("start");
@@ -45,7 +45,7 @@ int probe(char** argv) {
         } else {
           app.exit();
         }
-        return {};
+        done({});
       });
   auto context = platform::Context{app::make_app_config(), &assets::embedded_assets(), {}};
   auto application = builder.build(std::move(context));

@@ -1,5 +1,6 @@
 #include "app/command_bridge.hpp"
 
+#include "app/engine_setup.hpp"
 #include "engine/engine.hpp"
 #include "updates/updates.hpp"
 
@@ -8,11 +9,15 @@ namespace app {
 bool handle_command(platform::App& app, platform::Invocation& invocation) {
   const std::string& name = invocation.command;
   if (name == "connection") {
+    // The page may ask before the engine is ready; the call then waits for its record.
     auto engine = app.state<engine::Engine>();
-    if (!engine) {
-      invocation.reply->reject("state not managed for field `engine` on command `connection`");
-    } else {
+    auto pending = app.state<PendingConnections>();
+    if (engine && !engine->connection().is_null()) {
       invocation.reply->resolve(engine->connection());
+    } else if (pending) {
+      pending->add(invocation.reply);
+    } else {
+      invocation.reply->reject("state not managed for field `engine` on command `connection`");
     }
     return true;
   }

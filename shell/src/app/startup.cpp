@@ -7,10 +7,11 @@
 #include "app/big_stack_thread.hpp"
 #include "app/build_settings.hpp"
 #include "app/command_bridge.hpp"
-#include "engine/engine_start.hpp"
+#include "app/engine_setup.hpp"
 #include "platform/linux/dialog_plugin.hpp"
 #include "platform/linux/single_instance.hpp"
 #include "platform/process_plugin.hpp"
+#include "support/trace.hpp"
 #include "updates/updates.hpp"
 
 namespace app {
@@ -46,11 +47,8 @@ Result<platform::Context> build_context() {
   return context;
 }
 
-Result<void> set_up(platform::App& app) {
-  auto started = engine::start_engine({path_inputs(), process::current_environment()});
-  if (!started) return started.error();
-  app.manage(std::shared_ptr<engine::Engine>(std::move(started.value())));
-  return {};
+void set_up(platform::App& app, platform::SetupDone done) {
+  set_up_engine(app, {path_inputs(), process::current_environment()}, std::move(done));
 }
 
 void on_run_event(platform::App& app, platform::RunEvent event) {
@@ -63,12 +61,15 @@ void on_run_event(platform::App& app, platform::RunEvent event) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  platform::defer_exit_signals();
+  support::trace_mark("main");
   std::optional<Result<platform::Context>> context;
   auto thread = run_on_big_stack([&] { context = build_context(); });
   if (!thread) {
     std::cerr << thread.error().message << std::endl;
     return 101;
   }
+  support::trace_mark("context built");
   if (!context->ok()) {
     std::cerr << "Quendry: " << context->error().message << std::endl;
     return 101;

@@ -1,13 +1,10 @@
 #include "engine/engine_start.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
-#include "engine/connection_record.hpp"
-#include "engine/timing.hpp"
+#include "support/trace.hpp"
 
 namespace engine {
 
@@ -30,30 +27,32 @@ class Fd {
   int fd_;
 };
 
+// The store, the captures and the log are the user's alone. The user's data directory here is
+// readable by every local user, unlike macOS's Application Support, so the directory itself is
+// made 0700; missing parents are made as usual. An existing directory is used as it is.
+Result<void> create_data_dir(const fs::path& dir) {
+  fs::path clean = dir.lexically_normal();
+  if (!clean.has_filename()) clean = clean.parent_path();
+  std::error_code ec;
+  if (clean.has_parent_path()) fs::create_directories(clean.parent_path(), ec);
+  if (ec) return support::Error{ec.message() + " (os error " + std::to_string(ec.value()) + ")"};
+  if (::mkdir(clean.c_str(), 0700) != 0 && errno != EEXIST) return support::last_os_error();
+  return {};
+}
+
+std::map<std::string, std::string> engine_environment(std::map<std::string, std::string> env,
+                                                      const fs::path& data_dir) {
+  for (const char* name : kDriverVariables) env.erase(name);
+  env["ORVEL_DATA_DIR"] = data_dir.string();
+  return env;
+}
+
 }  // namespace
 
-// Grants start_engine access to the record's write-once connection field.
-class Launch {
- public:
-  static void set_connection(Engine& engine, nlohmann::json record) {
-    engine.connection_ = std::move(record);
-  }
-  static Result<std::optional<int>> poll_exit(Engine& engine) {
-    auto result = engine.child_.with([](std::optional<process::ChildProcess>& child) {
-      return child ? child->try_wait() : Result<std::optional<int>>(std::optional<int>(0));
-    });
-    if (!result) return support::Error{"engine lock poisoned"};
-    return *result;
-  }
-};
-
-Result<std::unique_ptr<Engine>> start_engine(const StartInputs& in) {
+Result<std::unique_ptr<Engine>> launch_engine(const StartInputs& in) {
   auto paths = resolve_engine_paths(in.paths);
   if (!paths) return paths.error();
-
-  std::error_code ec;
-  fs::create_directories(paths->data_dir, ec);
-  if (ec) return support::Error{ec.message() + " (os error " + std::to_string(ec.value()) + ")"};
+  if (auto made = create_data_dir(paths->data_dir); !made) return made.error();
 
   Fd log(::open(paths->engine_log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (log.get() < 0) return support::last_os_error();
@@ -63,32 +62,13 @@ Result<std::unique_ptr<Engine>> start_engine(const StartInputs& in) {
   process::Spawn spawn;
   spawn.program = paths->runtime;
   spawn.args = {paths->script.string()};
-  spawn.env = in.environment;
-  spawn.env["ORVEL_DATA_DIR"] = paths->data_dir.string();
+  spawn.env = engine_environment(in.environment, paths->data_dir);
   spawn.stdout_fd = log_copy.get();
   spawn.stderr_fd = log.get();
   auto child = process::ChildProcess::start(spawn);
   if (!child) return child.error();
-
-  const pid_t pid = child->id();
-  auto engine = std::make_unique<Engine>(paths->updater_log, std::move(*child));
-
-  // The engine rewrites the file once it listens; until its own pid shows up, what we read is a
-  // leftover or a partial write.
-  auto deadline = std::chrono::steady_clock::now() + kReadyDeadline;
-  for (;;) {
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    if (auto record = read_connection_record(paths->connection_file, pid)) {
-      Launch::set_connection(*engine, std::move(*record));
-      break;
-    }
-    auto exited = Launch::poll_exit(*engine);
-    if (!exited) return exited.error();
-    if (exited.value()) return support::Error{kExitedMessage};
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  if (engine->connection().is_null()) return support::Error{kNotReadyMessage};
-  return engine;
+  support::trace_mark("engine spawned");
+  return std::make_unique<Engine>(*paths, std::move(*child));
 }
 
 }  // namespace engine

@@ -10,18 +10,18 @@
 
 namespace engine {
 
-inline constexpr const char* kExitedMessage =
-    "Local engine exited. See Quendry/engine.log in Application Support.";
-inline constexpr const char* kNotReadyMessage =
-    "Local engine did not become ready. See Quendry/engine.log.";
-
 struct StartInputs {
   PathInputs paths;
   std::map<std::string, std::string> environment;  // the shell's own environment
 };
 
-// Launches the engine and blocks until it publishes a connection record carrying its own process
-// id, or fails; on failure a started child has been stopped.
-support::Result<std::unique_ptr<Engine>> start_engine(const StartInputs& in);
+// Variables that WebKitWebDriver sets for the shell it automates. They would open the remote
+// inspector of whatever web content the engine or its children start, so they stay with the shell.
+inline constexpr const char* kDriverVariables[] = {"WEBKIT_INSPECTOR_SERVER",
+                                                   "GTK_OVERLAY_SCROLLING"};
+
+// Prepares the data directory and the engine log and starts the engine child; the caller then
+// follows its readiness with Engine::check_ready.
+support::Result<std::unique_ptr<Engine>> launch_engine(const StartInputs& in);
 
 }  // namespace engine

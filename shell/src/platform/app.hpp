@@ -5,6 +5,7 @@
 // managed state, events, run-loop events and a restart request. The Linux backend lives in
 // linux/; a macOS backend implements the same header.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -136,6 +137,8 @@ class App {
   // Asks the labelled window to show itself and take focus; false when there is no such window.
   virtual bool show_and_focus(const std::string& label) = 0;
   virtual void run_on_main(std::function<void()> task) = 0;
+  // Calls tick on the event-loop thread every interval for as long as it answers true.
+  virtual void every(std::chrono::milliseconds interval, std::function<bool()> tick) = 0;
   // Runs a task on the worker pool (the asynchronous runtime).
   virtual void spawn(std::function<void()> task) = 0;
 
@@ -152,7 +155,12 @@ class App {
   std::map<std::type_index, std::shared_ptr<void>> states_;
 };
 
-using SetupHook = std::function<support::Result<void>(App&)>;
+// Called once on the event-loop thread when the application runs, before the window exists, so
+// slow work can start early; it must not block. It calls done once, on the event-loop thread:
+// success is the Ready event, an error ends the application with the failure report and status 1.
+// The window and its page run meanwhile, and a signal or a closed window runs the exit sequence.
+using SetupDone = std::function<void(support::Result<void>)>;
+using SetupHook = std::function<void(App&, SetupDone done)>;
 using RunEventHandler = std::function<void(App&, RunEvent)>;
 
 class Application {
@@ -161,6 +169,11 @@ class Application {
   // Runs the event loop to its end; returns the process exit status.
   virtual int run(RunEventHandler on_event) = 0;
 };
+
+// Holds SIGTERM, SIGINT and SIGHUP back until the application's loop answers them with the exit
+// sequence. Called first thing in the process, before any thread exists, so none of them takes a
+// signal meanwhile.
+void defer_exit_signals();
 
 class Builder {
  public:

@@ -31,12 +31,20 @@ export function freePort() {
   });
 }
 
+// A check that throws counts as not yet: a script run while the page is still loading fails.
 export async function waitFor(check, { timeout = 20000, interval = 50, what = 'condition' } = {}) {
   const until = Date.now() + timeout;
+  let failure;
   for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      failure = error;
+    }
+    if (Date.now() > until) {
+      throw new Error(`timed out waiting for ${what}${failure ? ` (last: ${failure.message})` : ''}`);
+    }
     await sleep(interval);
   }
 }
@@ -117,9 +125,9 @@ export function run(command, args, env, { timeout = 20000 } = {}) {
   });
 }
 
-// A WebDriver session on the app. The app is started by the driver through a wrapper that
-// records its exit status, so tests can see how it ended.
-export async function startSession(sandbox) {
+// A WebDriver session on the app (or on another web-view program). The driver starts it through a
+// wrapper that records when it was launched and its exit status, so callers can see how it ended.
+export async function startSession(sandbox, { binary = executable } = {}) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     env: sandbox.env,
@@ -131,9 +139,10 @@ export async function startSession(sandbox) {
   });
   const wrapper = join(sandbox.root, 'launch.sh');
   const statusFile = join(sandbox.root, 'exit-status');
+  const launchedFile = join(sandbox.root, 'launched');
   writeFileSync(
     wrapper,
-    `#!/bin/sh\n"${executable}" "$@"\necho $? > "${statusFile}"\n`,
+    `#!/bin/sh\ndate +%s%3N > "${launchedFile}"\n"${binary}" "$@"\necho $? > "${statusFile}"\n`,
   );
   chmodSync(wrapper, 0o755);
 
@@ -161,6 +170,8 @@ export async function startSession(sandbox) {
         args,
       }),
     closeWindow: () => call('DELETE', `${session}/window`).catch(() => undefined),
+    // Milliseconds since the epoch at which the wrapper started the program.
+    launchedAt: () => Number(readFileSync(launchedFile, 'utf8')),
     exitStatus: () =>
       existsSync(statusFile) ? Number(readFileSync(statusFile, 'utf8').trim()) : null,
     stop: async () => {

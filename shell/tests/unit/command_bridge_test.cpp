@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "app/app_config.hpp"
-#include "engine/engine_start.hpp"
-#include "fake_app.hpp"
-#include "temp_dir.hpp"
+#include "fake_engine.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using platform::Json;
 
 std::shared_ptr<RecordingReply> call(platform::App& app, const std::string& command,
@@ -22,29 +17,36 @@ std::shared_ptr<RecordingReply> call(platform::App& app, const std::string& comm
   return reply;
 }
 
-TEST(CommandBridge, ConnectionAnswersTheEnginesRecordEveryTimeWithExtraMembers) {
+TEST(CommandBridge, ConnectionWaitsForTheRecordThenAnswersItEveryTimeWithExtraMembers) {
   FakeApp app(app::make_app_config());
-  auto missing = call(app, "connection");
-  EXPECT_EQ(missing->rejected, "state not managed for field `engine` on command `connection`");
+  auto before_setup = call(app, "connection");
+  EXPECT_EQ(before_setup->rejected, "state not managed for field `engine` on command `connection`");
 
-  TempDir tmp;
-  fs::create_directories(tmp.path() / "res/engine");
-  fs::copy_file(FAKE_ENGINE, tmp.path() / "res/orvel-node");
-  engine::StartInputs in;
-  in.paths.resource_dir = [&] { return support::Result<fs::path>(tmp.path() / "res"); };
-  in.paths.user_data_dir = [&] { return support::Result<fs::path>(tmp.path()); };
-  in.paths.orvel_data_dir = (tmp.path() / "data").string();
-  in.environment = {{"PATH", "/usr/bin:/bin"}, {"FAKE_ENGINE_MODE", "ready"}};
-  auto started = engine::start_engine(in);
-  ASSERT_TRUE(started.ok()) << started.error().message;
-  app.manage(std::shared_ptr<engine::Engine>(std::move(started.value())));
+  FakeEngineBundle bundle;
+  std::optional<support::Result<void>> outcome;
+  app::set_up_engine(app, bundle.inputs("late"), [&](auto done) { outcome = std::move(done); });
+  auto early = call(app, "connection");
+  EXPECT_FALSE(early->resolved || early->rejected) << "answered before the engine was ready";
+  app.run_timers();
+  ASSERT_TRUE(outcome && outcome->ok()) << outcome->error().message;
 
-  auto first = call(app, "connection");
-  auto second = call(app, "connection");
-  ASSERT_TRUE(first->resolved);
-  EXPECT_EQ(first->resolved, second->resolved);
-  EXPECT_EQ((*first->resolved)["token"], "secret");
-  EXPECT_EQ((*first->resolved)["extra"]["n"], 1);
+  auto later = call(app, "connection");
+  ASSERT_TRUE(early->resolved);
+  EXPECT_EQ(early->resolved, later->resolved);
+  EXPECT_EQ((*early->resolved)["token"], "secret");
+  EXPECT_EQ((*early->resolved)["extra"]["n"], 1);
+}
+
+TEST(CommandBridge, ConnectionCallsWaitingOnAFailedStartGetItsError) {
+  FakeApp app(app::make_app_config());
+  FakeEngineBundle bundle;
+  std::optional<support::Result<void>> outcome;
+  app::set_up_engine(app, bundle.inputs("exit"), [&](auto done) { outcome = std::move(done); });
+  auto early = call(app, "connection");
+  app.run_timers();
+  ASSERT_TRUE(outcome && !outcome->ok());
+  EXPECT_EQ(early->rejected, engine::kExitedMessage);
+  EXPECT_EQ(outcome->error().message, engine::kExitedMessage);
 }
 
 TEST(CommandBridge, UpdateCommandsAnswerAndOtherNamesAreNotHandled) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/app.hpp"
@@ -22,12 +23,30 @@ class FakeApp : public platform::App {
   bool show_and_focus(const std::string&) override { return false; }
   void run_on_main(std::function<void()> task) override { task(); }
   void spawn(std::function<void()> task) override { task(); }
+  void every(std::chrono::milliseconds interval, std::function<bool()> tick) override {
+    timers.push_back({interval, std::move(tick)});
+  }
+
+  // Plays the event loop's part for the timers: ticks each at its interval until all have ended.
+  void run_timers() {
+    while (!timers.empty()) {
+      std::this_thread::sleep_for(timers.front().interval);
+      auto ticking = std::move(timers.front());
+      timers.erase(timers.begin());
+      if (ticking.tick()) timers.push_back(std::move(ticking));
+    }
+  }
 
   struct Emitted {
     std::string target, event;
     platform::Json payload;
   };
   std::vector<Emitted> emitted;
+  struct Timer {
+    std::chrono::milliseconds interval;
+    std::function<bool()> tick;
+  };
+  std::vector<Timer> timers;
   int restarts = 0;
 };
 

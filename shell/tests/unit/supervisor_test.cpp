@@ -7,8 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/engine_start.hpp"
-#include "temp_dir.hpp"
+#include "fake_engine.hpp"
 
 namespace {
 
@@ -25,42 +24,25 @@ std::string read_file(const fs::path& path) {
 
 bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
-// A bundle-like resource folder whose runtime is the fake engine.
 class Supervisor : public ::testing::Test {
  protected:
-  void SetUp() override {
-    install_runtime(resources());
-    fs::create_directories(tmp_.path() / "source");
-  }
-
-  fs::path resources() const { return tmp_.path() / "Resources"; }
-  fs::path data_dir() const { return tmp_.path() / "data" / "nested"; }
-
-  static void install_runtime(const fs::path& dir) {
-    fs::create_directories(dir / "engine");
-    fs::copy_file(FAKE_ENGINE, dir / "orvel-node", fs::copy_options::overwrite_existing);
-    std::ofstream(dir / "engine" / "main.mjs") << "// unused by the fake runtime\n";
-  }
-
+  fs::path resources() const { return bundle_.resources(); }
+  fs::path data_dir() const { return bundle_.data_dir(); }
   engine::StartInputs inputs(const std::string& mode, bool with_data_dir = true) const {
-    engine::StartInputs in;
-    in.paths.resource_dir = [dir = resources()] { return support::Result<fs::path>(dir); };
-    in.paths.user_data_dir = [dir = tmp_.path() / "home"] {
-      return support::Result<fs::path>(dir);
-    };
-    if (with_data_dir) in.paths.orvel_data_dir = data_dir().string();
-    in.paths.source_resources = tmp_.path() / "source";
-    in.environment = {{"PATH", "/usr/bin:/bin"}, {"FAKE_ENGINE_MODE", mode}};
-    return in;
+    return bundle_.inputs(mode, with_data_dir);
+  }
+  SetUpOutcome start(const engine::StartInputs& in) {
+    FakeApp app;
+    return set_up_engine(app, in);
   }
 
-  TempDir tmp_;
+  FakeEngineBundle bundle_;
 };
 
 TEST_F(Supervisor, ReadyEngineIsRecordedWithEveryMemberAndStopsPromptly) {
-  auto started = engine::start_engine(inputs("ready"));
-  ASSERT_TRUE(started.ok()) << started.error().message;
-  auto& eng = *started.value();
+  auto started = start(inputs("ready"));
+  ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
+  auto& eng = *started.engine;
   const auto& record = eng.connection();
   const pid_t pid = record["pid"].get<pid_t>();
   EXPECT_EQ(record["token"], "secret");
@@ -80,20 +62,21 @@ TEST_F(Supervisor, ReadyEngineIsRecordedWithEveryMemberAndStopsPromptly) {
 TEST_F(Supervisor, StaleRecordIsIgnoredUntilTheEngineRewritesIt) {
   fs::create_directories(data_dir());
   std::ofstream(data_dir() / "connection.json") << R"({"pid": 1, "port": 1, "token": "old"})";
-  auto started = engine::start_engine(inputs("late"));
-  ASSERT_TRUE(started.ok()) << started.error().message;
-  EXPECT_EQ(started.value()->connection()["token"], "secret");
-  EXPECT_NE(started.value()->connection()["pid"], 1);
+  auto started = start(inputs("late"));
+  ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
+  EXPECT_EQ(started.engine->connection()["token"], "secret");
+  EXPECT_NE(started.engine->connection()["pid"], 1);
 }
 
 class MistypedPid : public Supervisor, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MistypedPid, NeverMatchesAndTimesOutWithTheExactMessage) {
   auto begin = Clock::now();
-  auto started = engine::start_engine(inputs(GetParam()));
+  auto started = start(inputs(GetParam()));
   auto waited = Clock::now() - begin;
-  ASSERT_FALSE(started.ok());
-  EXPECT_EQ(started.error().message, "Local engine did not become ready. See Quendry/engine.log.");
+  ASSERT_FALSE(started.outcome.ok());
+  EXPECT_EQ(started.outcome.error().message,
+            "Local engine did not become ready. See Quendry/engine.log.");
   EXPECT_GE(waited, 15s);
   EXPECT_LT(waited, 17s);
 }
@@ -108,32 +91,33 @@ INSTANTIATE_TEST_SUITE_P(Forms, MistypedPid,
                          });
 
 TEST_F(Supervisor, EngineExitingDuringTheWaitGivesTheExitMessage) {
-  auto started = engine::start_engine(inputs("exit"));
-  ASSERT_FALSE(started.ok());
-  EXPECT_EQ(started.error().message,
+  auto started = start(inputs("exit"));
+  ASSERT_FALSE(started.outcome.ok());
+  EXPECT_EQ(started.outcome.error().message,
             "Local engine exited. See Quendry/engine.log in Application Support.");
 }
 
 TEST_F(Supervisor, EngineIgnoringSigtermIsKilledAfterThirtySeconds) {
-  auto started = engine::start_engine(inputs("ignore-term"));
-  ASSERT_TRUE(started.ok()) << started.error().message;
-  const pid_t pid = started.value()->connection()["pid"].get<pid_t>();
+  auto started = start(inputs("ignore-term"));
+  ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
+  const pid_t pid = started.engine->connection()["pid"].get<pid_t>();
   auto begin = Clock::now();
-  EXPECT_TRUE(started.value()->stop());
+  EXPECT_TRUE(started.engine->stop());
   auto waited = Clock::now() - begin;
   EXPECT_GE(waited, 30s);
   EXPECT_LT(waited, 32s);
   EXPECT_FALSE(process_alive(pid));
-  EXPECT_TRUE(started.value()->stop());
+  EXPECT_TRUE(started.engine->stop());
 }
 
 TEST_F(Supervisor, DataDirectoryHoldsEverythingAndReachesTheEngine) {
   for (int run = 0; run < 2; ++run) {
-    auto started = engine::start_engine(inputs("ready"));
-    ASSERT_TRUE(started.ok()) << started.error().message;
-    EXPECT_EQ(started.value()->connection()["dataDir"], data_dir().string());
-    EXPECT_EQ(started.value()->updater_log(), data_dir() / "updater.log");
+    auto started = start(inputs("ready"));
+    ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
+    EXPECT_EQ(started.engine->connection()["dataDir"], data_dir().string());
+    EXPECT_EQ(started.engine->updater_log(), data_dir() / "updater.log");
     EXPECT_TRUE(fs::exists(data_dir() / "connection.json"));
+    started.engine->stop();
   }
   // Both runs' output, standard output and error alike, accumulate in one log.
   std::string log = read_file(data_dir() / "engine.log");
@@ -144,35 +128,45 @@ TEST_F(Supervisor, DataDirectoryHoldsEverythingAndReachesTheEngine) {
   EXPECT_NE(log.find("fake engine diagnostics"), std::string::npos);
 }
 
-TEST_F(Supervisor, WithoutOverrideTheDataDirectoryIsUnderTheUsersDataDirectory) {
-  auto started = engine::start_engine(inputs("ready", /*with_data_dir=*/false));
-  ASSERT_TRUE(started.ok()) << started.error().message;
-  fs::path expected = tmp_.path() / "home" / "Quendry";
-  EXPECT_EQ(started.value()->connection()["dataDir"], expected.string());
+// Other local users can read the user's data directory here, so the engine's files must sit in a
+// folder of the user's alone, whatever the umask; the parents it makes stay as usual.
+TEST_F(Supervisor, TheDataDirectoryIsMadeForTheUserAlone) {
+  const mode_t old_umask = ::umask(0);
+  auto started = start(inputs("ready", /*with_data_dir=*/false));
+  ::umask(old_umask);
+  ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
+  fs::path expected = bundle_.root() / "home" / "Quendry";
+  EXPECT_EQ(started.engine->connection()["dataDir"], expected.string());
   EXPECT_TRUE(fs::exists(expected / "engine.log"));
+  struct stat info;
+  ASSERT_EQ(::stat(expected.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(expected.parent_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0777u);
 }
 
 TEST_F(Supervisor, MissingBundledRuntimeFallsBackToTheSourceTree) {
   fs::remove(resources() / "orvel-node");
-  auto missing = engine::start_engine(inputs("ready"));
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
+  auto missing = start(inputs("ready"));
+  ASSERT_FALSE(missing.outcome.ok());
+  EXPECT_EQ(missing.outcome.error().message, "No such file or directory (os error 2)");
+  EXPECT_FALSE(missing.engine);
 
-  install_runtime(tmp_.path() / "source");
-  auto started = engine::start_engine(inputs("ready"));
-  ASSERT_TRUE(started.ok()) << started.error().message;
-  EXPECT_NE(
-      read_file(data_dir() / "engine.log").find((tmp_.path() / "source/engine/main.mjs").string()),
-      std::string::npos);
+  FakeEngineBundle::install_runtime(bundle_.root() / "source");
+  auto started = start(inputs("ready"));
+  ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
+  EXPECT_NE(read_file(data_dir() / "engine.log")
+                .find((bundle_.root() / "source/engine/main.mjs").string()),
+            std::string::npos);
 }
 
 TEST_F(Supervisor, UnusableDataDirectoryIsAnError) {
-  std::ofstream(tmp_.path() / "file") << "x";
+  std::ofstream(bundle_.root() / "file") << "x";
   auto in = inputs("ready");
-  in.paths.orvel_data_dir = (tmp_.path() / "file" / "sub").string();
-  auto started = engine::start_engine(in);
-  ASSERT_FALSE(started.ok());
-  EXPECT_NE(started.error().message.find("Not a directory"), std::string::npos);
+  in.paths.orvel_data_dir = (bundle_.root() / "file" / "sub").string();
+  auto started = start(in);
+  ASSERT_FALSE(started.outcome.ok());
+  EXPECT_NE(started.outcome.error().message.find("Not a directory"), std::string::npos);
 }
 
 }  // namespace

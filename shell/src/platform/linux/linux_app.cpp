@@ -12,6 +12,20 @@
 #include "platform/linux/ipc_bridge_script.hpp"
 #include "platform/linux/script_reply.hpp"
 #include "process/child_process.hpp"
+#include "support/trace.hpp"
+
+namespace {
+
+constexpr int kExitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+sigset_t exit_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kExitSignals) sigaddset(&set, sig);
+  return set;
+}
+
+}  // namespace
 
 namespace platform {
 
@@ -23,6 +37,11 @@ support::Result<std::unique_ptr<Application>> make_application(
   auto ready = app->init();
   if (!ready) return ready.error();
   return std::unique_ptr<Application>(std::move(app));
+}
+
+void defer_exit_signals() {
+  sigset_t set = exit_signal_set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 }  // namespace platform
@@ -48,7 +67,7 @@ void paint_background(GtkWidget* window, Rgba colour) {
 }
 
 gboolean quit_on_signal(gpointer) {
-  gtk_main_quit();
+  if (gtk_main_level() > 0) gtk_main_quit();
   return G_SOURCE_CONTINUE;
 }
 
@@ -82,7 +101,9 @@ LinuxApp::~LinuxApp() {
 support::Result<void> LinuxApp::init() {
   // Plugins come first: the single-instance plugin ends a second launch before any window exists.
   for (auto& plugin : plugins_) plugin->init(*this);
+  support::trace_mark("plugins ready");
   if (!gtk_init_check(nullptr, nullptr)) return support::Error{"cannot open the display"};
+  support::trace_mark("gtk ready");
   return {};
 }
 
@@ -149,6 +170,8 @@ void LinuxApp::create_main_window() {
   g_signal_connect(view_, "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                      auto* app = static_cast<LinuxApp*>(self);
+                     if (event == WEBKIT_LOAD_COMMITTED) support::trace_mark("page committed");
+                     if (event == WEBKIT_LOAD_FINISHED) support::trace_mark("page finished");
                      if (event == WEBKIT_LOAD_STARTED) {
                        app->events_.forget_window(app->config().window.label);
                      }
@@ -206,43 +229,38 @@ void LinuxApp::create_main_window() {
   webkit_web_view_load_uri(view_, entry.c_str());
 }
 
-// Lets the window show its background colour before the set-up hook holds the loop.
-void LinuxApp::paint_window() {
-  bool drawn = false;
-  gulong id =
-      g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) {
-                         *static_cast<bool*>(flag) = true;
-                         return FALSE;
-                       }),
-                       &drawn);
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (!drawn && std::chrono::steady_clock::now() < until) {
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(2000);
-  }
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  if (window_) g_signal_handler_disconnect(window_, id);
-}
-
 int LinuxApp::run(RunEventHandler on_event) {
   signal(SIGPIPE, SIG_IGN);
-  // A logout or a kill from the terminal runs the same exit sequence as closing the window.
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, quit_on_signal, nullptr);
+  // From here on a logout or a kill from the terminal runs the same exit sequence as closing the
+  // window, whatever start-up is doing; a signal that came earlier is answered now.
+  sigset_t exit_signals = exit_signal_set();
+  for (int sig : kExitSignals) g_unix_signal_add(sig, quit_on_signal, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &exit_signals, nullptr);
 
-  create_main_window();
-  paint_window();
+  // Set-up starts first so its slow work (the engine) overlaps the window's and the page's start.
   if (setup_) {
-    auto ready = setup_(*this);
-    if (!ready) {
-      std::cerr << "Quendry could not start: " << ready.error().message << std::endl;
-      return 1;
-    }
+    setup_(*this, [this, on_event](support::Result<void> outcome) {
+      if (outcome) {
+        on_event(*this, RunEvent::Ready);
+        return;
+      }
+      failure_ = outcome.error();
+      if (loop_running_) gtk_main_quit();
+    });
   }
-
-  on_event(*this, RunEvent::Ready);
-  loop_running_ = true;
-  gtk_main();
-  loop_running_ = false;
+  if (!failure_) {
+    create_main_window();
+    support::trace_mark("window created");
+    loop_running_ = true;
+    gtk_main();
+    loop_running_ = false;
+  }
+  if (failure_) {
+    if (window_) gtk_widget_destroy(window_);
+    drop_states();
+    std::cerr << "Quendry could not start: " << failure_->message << std::endl;
+    return 1;
+  }
 
   on_event(*this, RunEvent::Exit);
   if (window_) gtk_widget_destroy(window_);
@@ -309,6 +327,16 @@ bool LinuxApp::show_and_focus(const std::string& label) {
 
 void LinuxApp::run_on_main(std::function<void()> task) {
   g_idle_add(run_main_task, new MainTask{std::move(task)});
+}
+
+void LinuxApp::every(std::chrono::milliseconds interval, std::function<bool()> tick) {
+  using Tick = std::function<bool()>;
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(interval.count()),
+      [](gpointer data) -> gboolean {
+        return (*static_cast<Tick*>(data))() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+      },
+      new Tick(std::move(tick)), [](gpointer data) { delete static_cast<Tick*>(data); });
 }
 
 void LinuxApp::spawn(std::function<void()> task) { pool_.post(std::move(task)); }

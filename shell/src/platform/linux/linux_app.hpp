@@ -29,6 +29,7 @@ class LinuxApp final : public App, public Application {
   void exit() override;
   bool show_and_focus(const std::string& label) override;
   void run_on_main(std::function<void()> task) override;
+  void every(std::chrono::milliseconds interval, std::function<bool()> tick) override;
   void spawn(std::function<void()> task) override;
 
   GtkWindow* main_window() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
@@ -36,7 +37,6 @@ class LinuxApp final : public App, public Application {
 
  private:
   void create_main_window();
-  void paint_window();
   void deliver(const std::string& event, const Json& payload);
   void relaunch();
   std::optional<support::Result<Json>> query_window(const Invocation& invocation);
@@ -61,6 +61,7 @@ class LinuxApp final : public App, public Application {
   bool automation_ = false;
   std::atomic<bool> restart_requested_{false};
   bool loop_running_ = false;
+  std::optional<support::Error> failure_;  // set-up's error, reported once the loop has ended
 };
 
 }  // namespace platform::linux_backend
