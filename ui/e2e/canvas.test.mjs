@@ -189,6 +189,24 @@ describe('screen canvas in Chromium against the real engine', () => {
       assert.ok(zoom <= 0.42 && zoom > 0.1, `fitted zoom ${zoom}`);
       assert.equal(await readout(page).textContent(), `${Math.round(zoom * 1000) / 10}%`);
       assert.equal(await page.locator('.canvas-breadcrumb').textContent(), 'Region');
+      // The fit keeps every region clear of the breadcrumb, the buttons and the minimap.
+      const covered = await page.evaluate(() => {
+        const boxes = (selector) =>
+          [...document.querySelectorAll(selector)].map((element) =>
+            element.getBoundingClientRect(),
+          );
+        const overlays = boxes('[data-corner-overlay]');
+        return boxes('.region-hull').filter((region) =>
+          overlays.some(
+            (overlay) =>
+              region.left < overlay.right &&
+              overlay.left < region.right &&
+              region.top < overlay.bottom &&
+              overlay.top < region.bottom,
+          ),
+        ).length;
+      });
+      assert.equal(covered, 0);
       assert.ok((await page.locator('.link-layer path').count()) > 0);
       // Every connection drawn leaves a node's right side at its declared point: 234 units down
       // on a card, halfway down on a region.

@@ -19,7 +19,7 @@ const TOOLS: ReadonlyArray<{ tool: Tool; icon: typeof Hand; key: string }> = [
 
 function Breadcrumb({ band, region }: { band: Band; region: string | null }) {
   return (
-    <nav className="canvas-breadcrumb" aria-label="Map Position">
+    <nav className="canvas-breadcrumb" aria-label="Map Position" data-corner-overlay>
       <span>{band}</span>
       {region !== null && (
         <>
@@ -67,7 +67,7 @@ function MapTools({
   onToggleLinks,
 }: MapToolsProps) {
   return (
-    <div className="map-tools" role="toolbar" aria-label="Map Tools">
+    <div className="map-tools" role="toolbar" aria-label="Map Tools" data-corner-overlay>
       {TOOLS.map(({ tool: name, icon: Icon, key }) => (
         <button
           key={name}
@@ -133,6 +133,7 @@ export function CanvasOverlays({
       <button
         type="button"
         className="button button-icon canvas-arrange"
+        data-corner-overlay
         aria-label="Arrange Screens"
         title="Arrange Screens"
         disabled={arranging}

@@ -1,11 +1,14 @@
 import { memo, useEffect } from 'react';
-import { imageKey, useCaptureImage } from '../images';
+import { imageCache, imageKey } from '../images';
 import type { CanvasNode } from './nodes';
 import type { ThumbnailHub } from './thumbnail-hub';
 
 export const HUB_THUMBNAIL = 56;
 
-/** Holds the lease on a card's 56-pixel thumbnail and hands it to the hub. */
+/**
+ * Holds a background lease on a card's 56-pixel thumbnail and hands it to the hub: the images
+ * that views show load first, and the budget may take these back.
+ */
 const CardThumbnail = memo(function CardThumbnail({
   id,
   captureId,
@@ -15,10 +18,24 @@ const CardThumbnail = memo(function CardThumbnail({
   captureId: string;
   hub: ThumbnailHub;
 }) {
-  const { key, identity } = imageKey(captureId, { thumbnail: true, width: HUB_THUMBNAIL });
-  const { url } = useCaptureImage(key, identity, true);
-  useEffect(() => hub.set(id, url), [hub, id, url]);
-  useEffect(() => () => hub.set(id, null), [hub, id]);
+  const { key } = imageKey(captureId, { thumbnail: true, width: HUB_THUMBNAIL });
+  useEffect(() => {
+    if (key === null) return;
+    let live = true;
+    const lease = imageCache.retainInBackground(key, () => {
+      live = false;
+      hub.set(id, null);
+    });
+    lease.completion.then(
+      (url) => live && hub.set(id, url),
+      () => {},
+    );
+    return () => {
+      live = false;
+      lease.release();
+      hub.set(id, null);
+    };
+  }, [hub, id, key]);
   return null;
 });
 

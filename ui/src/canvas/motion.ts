@@ -5,11 +5,5 @@ export function animationMs(): number {
   return window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ? 0 : ANIMATION_MS;
 }
 
-/**
- * Fits keep 0.18 of the view free around the fitted rectangle: 9% on each side. (The canvas
- * component reads a bare number as pixels, so the fraction goes in as percentages.)
- */
-export const FIT_PADDING = '9%' as const;
-
 /** How long the view must be still before work put off while it moves is done. */
 export const VIEW_SETTLE_MS = 150;

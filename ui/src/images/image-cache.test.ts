@@ -137,4 +137,62 @@ describe('image cache', () => {
     cache.retain('bad');
     expect(loads).toHaveLength(2);
   });
+
+  it('loads for views first: background loads wait until views have none running or waiting', async () => {
+    const { cache, loads } = setup();
+    const keys = () => loads.map((load) => load.key);
+    const behind = ['m1', 'm2', 'm3', 'm4', 'm5', 'm6'].map((key) =>
+      cache.retainInBackground(key, () => {}),
+    );
+    expect(keys()).toEqual(['m1', 'm2', 'm3', 'm4']);
+    const views = ['v1', 'v2', 'm6'].map((key) => cache.retain(key));
+    // A view that lets go of a waiting image leaves it to wait in the background again.
+    cache.retain('m5').release();
+    loads.slice(0, 3).forEach((load) => load.finish());
+    await settle();
+    // A view asking for an image that waits in the background takes it along to the front.
+    expect(keys()).toEqual(['m1', 'm2', 'm3', 'm4', 'v1', 'v2', 'm6']);
+    loads[4].finish();
+    await settle();
+    expect(loads).toHaveLength(7);
+    loads[5].finish();
+    loads[6].finish();
+    await settle();
+    expect(keys().at(-1)).toBe('m5');
+    [...behind, ...views].forEach((lease) => lease.release());
+  });
+
+  it('counts background images against the budget: they go after the idle ones, and their holders hear of it', async () => {
+    const { cache, loads, revoked } = setup({ limit: 4_000 });
+    const dropped: string[] = [];
+    const take = async (key: string, background: boolean) => {
+      const lease = background
+        ? cache.retainInBackground(key, () => dropped.push(key))
+        : cache.retain(key);
+      loads.at(-1)!.finish(1_000);
+      await lease.completion;
+      return lease;
+    };
+    const old = await take('old', true);
+    (await take('idle', false)).release();
+    const shared = await take('shared', true);
+    const view = cache.retain('shared'); // a view shows it too, which protects it
+    await take('new', true);
+    await take('held', false);
+    // Over the budget by one image: the idle one goes first.
+    expect(revoked).toEqual(['blob:idle#2']);
+    expect(dropped).toEqual([]);
+    // Then the least recently used image that only the background holds.
+    await take('more', false);
+    expect(dropped).toEqual(['old']);
+    expect(revoked).toEqual(['blob:idle#2', 'blob:old#1']);
+    expect(cache.keys()).toEqual(['shared', 'new', 'held', 'more']);
+    // A spent lease gives nothing back, and a released background lease hears nothing more.
+    old.release();
+    shared.release();
+    view.release();
+    await take('last', false);
+    expect(cache.keys()).toEqual(['new', 'held', 'more', 'last']);
+    expect(dropped).toEqual(['old']);
+  });
 });

@@ -1,8 +1,10 @@
 /*
  * The one cache of capture images that every view shares. Views hold reference-counted leases;
  * at most a few downloads run at once; images that nobody holds stay around as idle entries
- * until a byte or count budget pushes the least recently used out. Free of React so that its
- * rules can be tested alone.
+ * until a byte or count budget pushes the least recently used out. Surfaces that draw images no
+ * view shows (the minimap) hold background leases: their loads wait until the views have none
+ * running or waiting, and their images count against the byte budget, which takes them back
+ * once the idle images are gone. Free of React so that its rules can be tested alone.
  */
 
 export interface LoadedImage {
@@ -23,6 +25,11 @@ export interface Lease {
 
 export interface ImageCache {
   retain(key: string): Lease;
+  /**
+   * A lease for a surface that draws the image outside any view. `dropped` is told when the
+   * budget takes the image back while the lease still holds it; the lease is then spent.
+   */
+  retainInBackground(key: string, dropped: () => void): Lease;
   /**
    * The object address of a loaded image, without taking a lease or touching its recency, so
    * that a view can show a cached image in its first frame.
@@ -49,7 +56,12 @@ export const IDLE_IMAGE_LIMIT = 100;
 export const NO_LONGER_VISIBLE = 'Image no longer visible';
 
 interface Entry {
+  /** Holders of either kind. */
   holders: number;
+  /** What the background holders are told when the budget takes the image back. */
+  background: Set<() => void>;
+  /** Whether the entry's load has left the queue. */
+  started: boolean;
   controller: AbortController;
   completion: Promise<string>;
   resolve(url: string): void;
@@ -67,7 +79,9 @@ function newEntry(): Entry {
   // Holders attach their own handlers; an abandoned entry must not count as an unhandled failure.
   completion.catch(() => {});
   return {
-    holders: 1,
+    holders: 0,
+    background: new Set(),
+    started: false,
     controller: new AbortController(),
     completion,
     resolve,
@@ -75,6 +89,9 @@ function newEntry(): Entry {
     image: null,
   };
 }
+
+/** Whether some view holds the entry, which protects it from the budget. */
+const inView = (entry: Entry) => entry.holders > entry.background.size;
 
 export function createImageCache({
   load,
@@ -85,8 +102,12 @@ export function createImageCache({
 }: ImageCacheOptions): ImageCache {
   // Map order is the recency order: least recently used first.
   const entries = new Map<string, Entry>();
-  const queue: Array<[string, Entry]> = [];
+  // Waiting loads in order of request; an entry a view wants waits in the first queue even if
+  // it was first asked for in the background.
+  const viewQueue: Array<[string, Entry]> = [];
+  const backgroundQueue: Array<[string, Entry]> = [];
   let active = 0;
+  let activeForViews = 0;
 
   function touch(key: string, entry: Entry) {
     entries.delete(key);
@@ -109,47 +130,93 @@ export function createImageCache({
     if (entry.image) totalCost -= entry.image.cost;
   }
 
+  const overBudget = () => totalCost > limit || idleCount > idleLimit;
+
   function evict() {
-    if (totalCost <= limit && idleCount <= idleLimit) return;
+    if (!overBudget()) return;
     for (const [key, entry] of entries) {
-      if (totalCost <= limit && idleCount <= idleLimit) break;
+      if (!overBudget()) return;
       if (entry.holders > 0 || !entry.image) continue;
       revoke(entry.image.url);
       drop(key, entry);
     }
-  }
-
-  function pump() {
-    while (active < concurrency && queue.length > 0) {
-      const [key, entry] = queue.shift()!;
-      if (entries.get(key) !== entry || entry.holders === 0) continue;
-      active += 1;
-      load(key, entry.controller.signal).then(
-        (image) => {
-          if (entries.get(key) !== entry || entry.holders === 0) {
-            revoke(image.url);
-          } else {
-            entry.image = image;
-            totalCost += image.cost;
-            entry.resolve(image.url);
-            evict();
-          }
-          active -= 1;
-          pump();
-        },
-        (failure: unknown) => {
-          if (entries.get(key) === entry) drop(key, entry);
-          entry.reject(failure);
-          active -= 1;
-          pump();
-        },
-      );
+    // Idle images alone did not make room: images held only in the background go next.
+    for (const [key, entry] of entries) {
+      if (totalCost <= limit) return;
+      if (inView(entry) || !entry.image) continue;
+      revoke(entry.image.url);
+      drop(key, entry);
+      for (const dropped of entry.background) dropped();
     }
   }
 
-  function release(key: string, completion: Promise<string>) {
+  /** The next load that views want, taken off the first queue. */
+  function nextForViews(): [string, Entry] | undefined {
+    for (let next = viewQueue.shift(); next; next = viewQueue.shift()) {
+      const [key, entry] = next;
+      if (entries.get(key) !== entry || entry.started) continue;
+      if (inView(entry)) return next;
+      // The views let go while it waited; its background holders still want it.
+      if (entry.holders > 0) backgroundQueue.push(next);
+    }
+    return undefined;
+  }
+
+  function nextInBackground(): [string, Entry] | undefined {
+    for (let next = backgroundQueue.shift(); next; next = backgroundQueue.shift()) {
+      const [key, entry] = next;
+      if (entries.get(key) === entry && entry.holders > 0 && !entry.started) return next;
+    }
+    return undefined;
+  }
+
+  function start(key: string, entry: Entry, forViews: boolean) {
+    entry.started = true;
+    active += 1;
+    if (forViews) activeForViews += 1;
+    const finish = () => {
+      active -= 1;
+      if (forViews) activeForViews -= 1;
+      pump();
+    };
+    load(key, entry.controller.signal).then(
+      (image) => {
+        if (entries.get(key) !== entry || entry.holders === 0) {
+          revoke(image.url);
+        } else {
+          entry.image = image;
+          totalCost += image.cost;
+          entry.resolve(image.url);
+          evict();
+        }
+        finish();
+      },
+      (failure: unknown) => {
+        if (entries.get(key) === entry) drop(key, entry);
+        entry.reject(failure);
+        finish();
+      },
+    );
+  }
+
+  function pump() {
+    while (active < concurrency) {
+      const forViews = nextForViews();
+      if (forViews) {
+        start(...forViews, true);
+        continue;
+      }
+      // Background loads wait until the views have nothing loading or waiting.
+      const behind = activeForViews === 0 ? nextInBackground() : undefined;
+      if (!behind) return;
+      start(...behind, false);
+    }
+  }
+
+  function release(key: string, completion: Promise<string>, dropped?: () => void) {
     const entry = entries.get(key);
     if (!entry || entry.holders === 0 || entry.completion !== completion) return;
+    if (dropped) entry.background.delete(dropped);
     setHolders(entry, entry.holders - 1);
     if (entry.holders === 0 && !entry.image) {
       drop(key, entry);
@@ -160,15 +227,23 @@ export function createImageCache({
     evict();
   }
 
-  function retain(key: string): Lease {
+  function hold(key: string, dropped?: () => void): Lease {
     let entry = entries.get(key);
-    if (entry) {
-      setHolders(entry, entry.holders + 1);
-      touch(key, entry);
-    } else {
+    const fresh = !entry;
+    if (!entry) {
       entry = newEntry();
       entries.set(key, entry);
-      queue.push([key, entry]);
+      idleCount += 1;
+    } else {
+      touch(key, entry);
+    }
+    const wasInView = inView(entry);
+    // Each background lease has a callback of its own, so that releasing it removes only its own.
+    const own = dropped && (() => dropped());
+    if (own) entry.background.add(own);
+    setHolders(entry, entry.holders + 1);
+    if (!entry.started && (fresh || (!own && !wasInView))) {
+      (own ? backgroundQueue : viewQueue).push([key, entry]);
       pump();
     }
     const { completion } = entry;
@@ -178,13 +253,14 @@ export function createImageCache({
       release() {
         if (released) return;
         released = true;
-        release(key, completion);
+        release(key, completion, own);
       },
     };
   }
 
   return {
-    retain,
+    retain: (key) => hold(key),
+    retainInBackground: (key, dropped) => hold(key, dropped),
     peek: (key) => entries.get(key)?.image?.url ?? null,
     keys: () => [...entries.keys()],
   };
