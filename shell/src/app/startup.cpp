@@ -8,7 +8,8 @@
 #include "app/build_settings.hpp"
 #include "app/command_bridge.hpp"
 #include "app/engine_setup.hpp"
-#include "platform/linux/dialog_plugin.hpp"
+#include "platform/dialog_plugin.hpp"
+#include "platform/linux/file_dialogs.hpp"
 #include "platform/linux/single_instance.hpp"
 #include "platform/process_plugin.hpp"
 #include "support/trace.hpp"
@@ -83,7 +84,8 @@ int run(int argc, char** argv) {
           [](platform::App& app, const std::vector<std::string>&, const std::string&) {
             app.show_and_focus(kMainWindow);
           }))
-      .plugin(std::make_unique<platform::linux_backend::DialogPlugin>())
+      .plugin(std::make_unique<platform::DialogPlugin>(
+          std::make_unique<platform::linux_backend::GtkFileDialogs>()))
       .plugin(std::make_unique<platform::ProcessPlugin>())
       .setup(set_up)
       .commands(handle_command);

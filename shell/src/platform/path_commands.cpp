@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "support/utf8.hpp"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -30,6 +32,14 @@ Result<std::vector<std::string>> paths_arg(const json& args) {
   return out;
 }
 
+// The process's working folder, which the page may only see as text.
+Result<std::string> working_folder() {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  if (ec) return Error{"The working folder cannot be read: " + ec.message() + "."};
+  return support::utf8_text(cwd.string(), "The working folder");
+}
+
 std::string normal(const fs::path& p) {
   auto s = p.lexically_normal().string();
   if (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -42,7 +52,12 @@ std::optional<Result<json>> run_path_command(const std::string& command, const j
   if (command == "path.join" || command == "path.resolve") {
     auto parts = paths_arg(args);
     if (!parts) return Result<json>(parts.error());
-    fs::path joined = command == "path.resolve" ? fs::current_path() : fs::path();
+    fs::path joined;
+    if (command == "path.resolve") {
+      auto cwd = working_folder();
+      if (!cwd) return Result<json>(cwd.error());
+      joined = *cwd;
+    }
     for (const auto& part : *parts) joined /= part;
     return Result<json>(json(normal(joined)));
   }

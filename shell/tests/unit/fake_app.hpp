@@ -50,10 +50,10 @@ class FakeApp : public platform::App {
   int restarts = 0;
 };
 
-// Captures one answer.
+// Captures one answer, sent through JSON text as the page's channel sends it.
 class RecordingReply : public platform::Reply {
  public:
-  void resolve(platform::Json value) override { resolved = std::move(value); }
+  void resolve(platform::Json value) override { resolved = platform::Json::parse(value.dump()); }
   void reject(std::string message) override { rejected = std::move(message); }
   std::optional<platform::Json> resolved;
   std::optional<std::string> rejected;

@@ -391,6 +391,10 @@ void LinuxApp::on_script_message(JSCValue* value, WebKitScriptMessageReply* repl
   char* text = jsc_value_to_json(value, 0);
   Json message = Json::parse(text ? text : "", nullptr, false);
   g_free(text);
+  if (message.is_discarded()) {
+    answer->reject("A command and its arguments must be JSON values of well-formed text.");
+    return;
+  }
   if (!message.is_object() || !message.contains("command") || !message["command"].is_string()) {
     answer->reject("A command needs a name.");
     return;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/utf8.hpp"
+
 namespace platform::linux_backend {
 
 namespace {
@@ -46,6 +48,18 @@ bool fill_address(sockaddr_un& address, const std::string& path) {
   return true;
 }
 
+// The notice for the running instance. Arguments or a working folder that are not UTF-8 text
+// cannot travel as JSON, so they are left out; the notice still asks for the window.
+Json launch_notice(const std::vector<std::string>& args) {
+  Json text_args = Json::array();
+  for (const auto& arg : args) {
+    if (support::is_utf8(arg)) text_args.push_back(arg);
+  }
+  char cwd[4096];
+  const char* folder = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+  return {{"args", text_args}, {"cwd", support::is_utf8(folder) ? folder : ""}};
+}
+
 // Sends this launch's arguments to the running instance; false when nobody answers.
 bool notify_running(const std::string& socket_path, const std::vector<std::string>& args) {
   sockaddr_un address;
@@ -58,9 +72,7 @@ bool notify_running(const std::string& socket_path, const std::vector<std::strin
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
       bool sent = false;
       if (peer_is_same_user(fd)) {
-        char cwd[4096];
-        Json message{{"args", args}, {"cwd", ::getcwd(cwd, sizeof cwd) ? cwd : ""}};
-        std::string text = message.dump() + "\n";
+        std::string text = launch_notice(args).dump() + "\n";
         sent =
             ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
       }
