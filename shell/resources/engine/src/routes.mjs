@@ -7,6 +7,7 @@ import { taskHistory, taskOutput, captureHistory, requireCapture } from './tasks
 import { ImageService, sendPng } from './images/service.mjs';
 import { publicRecord } from './records.mjs';
 import { listTools } from './tools.mjs';
+import { thumbnailSheetRoute } from './sheets/route.mjs';
 
 function etagMatches(header, etag) {
   return typeof header === 'string' && header.split(',').some((tag) => tag.trim() === etag || tag.trim() === '*');
@@ -108,6 +109,7 @@ export function buildRoutes(engine) {
       path: '/api/capture-record/:id',
       handler: ({ params }) => publicRecord(requireCapture(store, params.id)),
     },
+    thumbnailSheetRoute(engine),
     {
       method: 'GET',
       path: '/api/captures/:id/image',
