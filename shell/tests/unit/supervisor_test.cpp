@@ -128,6 +128,27 @@ TEST_F(Supervisor, DataDirectoryHoldsEverythingAndReachesTheEngine) {
   EXPECT_NE(log.find("fake engine diagnostics"), std::string::npos);
 }
 
+// The driver's variables open the remote inspector of any web content started with them, so the
+// engine and whatever it starts never get them; the rest of the shell's environment passes.
+TEST_F(Supervisor, TheEngineGetsTheShellsEnvironmentWithoutTheDriversVariables) {
+  auto in = inputs("ready");
+  in.environment["WEBKIT_INSPECTOR_SERVER"] = "127.0.0.1:9222";
+  in.environment["GTK_OVERLAY_SCROLLING"] = "1";
+  in.environment["ORVEL_DEMO_PROJECT"] = "/demo";
+  auto started = start(in);
+  ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
+  std::string log = read_file(data_dir() / "engine.log");
+  auto line = log.substr(log.find("fake engine environment:"));
+  line = line.substr(0, line.find('\n')) + " ";
+  for (const char* name :
+       {" PATH ", " FAKE_ENGINE_MODE ", " ORVEL_DEMO_PROJECT ", " ORVEL_DATA_DIR "}) {
+    EXPECT_NE(line.find(name), std::string::npos) << name << " missing from" << line;
+  }
+  for (const char* name : {" WEBKIT_INSPECTOR_SERVER ", " GTK_OVERLAY_SCROLLING "}) {
+    EXPECT_EQ(line.find(name), std::string::npos) << name << " reached the engine";
+  }
+}
+
 // Other local users can read the user's data directory here, so the engine's files must sit in a
 // folder of the user's alone, whatever the umask; the parents it makes stay as usual.
 TEST_F(Supervisor, TheDataDirectoryIsMadeForTheUserAlone) {

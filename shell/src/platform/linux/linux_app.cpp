@@ -164,7 +164,9 @@ void LinuxApp::create_main_window() {
   webkit_web_view_set_background_color(view_, &background);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, automation_);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // The page may put text on the clipboard from a user gesture but never read it: what a user
+  // copied elsewhere is not the page's to see.
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
 
   // A reloaded page starts without listeners; so does the registry.
   g_signal_connect(view_, "load-changed",
