@@ -606,6 +606,38 @@ describe('screen canvas in Chromium against the real engine', () => {
     }
   });
 
+  it('is one tab stop whose arrow keys start at the first card and announce the selection', async () => {
+    const { context, page, problems } = await open();
+    try {
+      const range = page.getByRole('slider', { name: 'Zoom' });
+      assert.equal(await range.getAttribute('aria-valuetext'), await readout(page).textContent());
+
+      const canvas = page.getByRole('application', { name: 'Screen Canvas' });
+      const inCanvas = () =>
+        page.evaluate(() =>
+          document.querySelector('.screen-canvas').contains(document.activeElement),
+        );
+      for (const key of ['Tab', 'Shift+Tab']) {
+        await canvas.focus();
+        await page.keyboard.press(key);
+        assert.equal(await inCanvas(), false, key);
+      }
+
+      const { screens: all } = await screens();
+      const announced = page.locator('.canvas-frame [role="status"]');
+      await canvas.focus();
+      await page.keyboard.press('ArrowDown');
+      await card(page, all[0].id).and(page.locator('.selected')).waitFor();
+      assert.equal(await announced.textContent(), all[0].title);
+      await page.keyboard.press('ArrowDown');
+      await card(page, all[1].id).and(page.locator('.selected')).waitFor();
+      assert.equal(await announced.textContent(), all[1].title);
+      assert.deepEqual(unexpected(problems), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it('answers the canvas keys', async () => {
     const { context, page, problems } = await open();
     try {

@@ -207,6 +207,78 @@ describe('interface shell in Chromium against the real engine', () => {
     }
   });
 
+  it('serves keyboard users: focus comes back from menus, a visible ring, landmarks and headings', async () => {
+    const { context, page, problems } = await openInterface(stack, { colorScheme: 'light' });
+    try {
+      await page.getByRole('button', { name: 'Open Project' }).waitFor();
+      const outline = await page.evaluate(() => ({
+        mains: document.querySelectorAll('main, [role="main"]').length,
+        headings: [...document.querySelectorAll('h1')].map((heading) => heading.textContent),
+      }));
+      assert.deepEqual(outline, { mains: 1, headings: ['Library'] });
+
+      // The ring against every colour it is drawn beside in the light theme.
+      const contrasts = await page.evaluate(() => {
+        const rgb = (colour) => {
+          const probe = document.createElement('canvas').getContext('2d');
+          probe.fillStyle = colour;
+          probe.fillRect(0, 0, 1, 1);
+          return [...probe.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+        };
+        const luminance = (colour) => {
+          const [r, g, b] = rgb(colour).map((value) => {
+            const c = value / 255;
+            return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+          });
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const ratio = (a, b) => {
+          const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+          return (light + 0.05) / (dark + 0.05);
+        };
+        const button = document.querySelector('.button-primary');
+        button.focus({ focusVisible: true });
+        const ring = getComputedStyle(button).outlineColor;
+        const style = getComputedStyle(document.documentElement);
+        return ['--surface', '--stage', '--accent', '--raised'].map((token) => [
+          token,
+          ratio(ring, style.getPropertyValue(token)),
+        ]);
+      });
+      for (const [token, value] of contrasts) assert.ok(value >= 3, `${token}: ${value}`);
+
+      await page.evaluate(() => localStorage.setItem('orvel.page', 'workspace'));
+      await page.reload();
+      for (const [name, item] of [
+        ['Choose Project', 'Trailhead'],
+        ['Workspace Menu', 'Design System'],
+        ['Zoom Presets', 'Fit All'],
+      ]) {
+        const opener = page.getByRole('button', { name, exact: true });
+        await opener.focus();
+        await page.keyboard.press('Enter');
+        const entry = page.getByRole('button', { name: item, exact: true });
+        await entry.focus();
+        await page.keyboard.press('Escape');
+        await entry.waitFor({ state: 'detached' });
+        assert.equal(await opener.evaluate((button) => button === document.activeElement), true);
+
+        // Tab out of the open disclosure closes it.
+        await page.keyboard.press('Enter');
+        await entry.waitFor();
+        await entry.focus();
+        for (let i = 0; i < 20 && (await entry.count()) > 0; i += 1) {
+          await page.keyboard.press('Tab');
+        }
+        assert.equal(await entry.count(), 0, `${name} closed by Tab`);
+      }
+      assert.equal(await page.locator('main').count(), 1);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it('starts with the directory closed at 900 pixels and open at 901', async () => {
     for (const [width, pressed] of [
       [900, 'false'],

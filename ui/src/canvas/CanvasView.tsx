@@ -1,4 +1,5 @@
 import {
+  getNodesBounds,
   ReactFlow,
   useReactFlow,
   useReactFlowStoreApi,
@@ -35,7 +36,8 @@ import { CanvasOverlays } from './CanvasOverlays';
 import { CardSheet } from './CardSheet';
 import { CardThumbnails } from './CardThumbnails';
 import { dropPositions } from './drop-positions';
-import { computeArrangement } from './layout';
+import { clearPadding, cornerOverlay, FIT_FRACTION } from './fit-padding';
+import { computeArrangement, type Rect } from './layout';
 import { LinkLayer } from './LinkLayer';
 import { createLinkPlaces } from './link-places';
 import { buildLinks } from './links';
@@ -48,7 +50,7 @@ import {
   type MapOptions,
   type Tool,
 } from './map-options';
-import { animationMs, FIT_PADDING, VIEW_SETTLE_MS } from './motion';
+import { animationMs, VIEW_SETTLE_MS } from './motion';
 import { createMovingLayer } from './moving-layer';
 import type { CanvasNode, ScreenNode } from './nodes';
 import { RegionHull } from './RegionHull';
@@ -68,7 +70,7 @@ const ALL_BUTTONS = [0, 1, 2];
 const OTHER_BUTTONS = [1, 2];
 const PAN_KEY = 'Space';
 const ZOOM_KEYS = ['Meta', 'Control'];
-const INITIAL_FIT = { padding: FIT_PADDING, maxZoom: 0.42 };
+const INITIAL_MAX_ZOOM = 0.42;
 const FOLLOW_ZOOM = 0.42;
 const DETAIL_ZOOM = 0.9;
 const CARD_MIDDLE = { x: 118, y: 255 };
@@ -118,10 +120,33 @@ export function CanvasView({ project }: { project: Project }) {
   }, [lists, options.links, configEdges, screens, layout, band, selectedScreen]);
 
   useEffect(() => () => saver.flush(), [saver]);
+  // Fits keep the map clear of the overlays in the canvas's corners, measured as they stand.
+  const fitPadding = useCallback((content: Rect) => {
+    const canvas = root.current;
+    if (!canvas?.parentElement) return `${FIT_FRACTION * 100}%` as const;
+    const frame = canvas.getBoundingClientRect();
+    const overlays = [...canvas.parentElement.querySelectorAll('[data-corner-overlay]')].map(
+      (overlay) => cornerOverlay(frame, overlay.getBoundingClientRect()),
+    );
+    return clearPadding(frame, content, overlays);
+  }, []);
+  const fitAll = useCallback(
+    (animated: boolean, maxZoom = MAX_ZOOM) => {
+      const padding = fitPadding(getNodesBounds(lists.getState().nodes));
+      void flow.fitView({ padding, maxZoom, duration: animated ? animationMs() : 0 });
+    },
+    [flow, lists, fitPadding],
+  );
+  const fitRect = useCallback(
+    (rect: Rect) =>
+      void flow.fitBounds(rect, { padding: fitPadding(rect), duration: animationMs() }),
+    [flow, fitPadding],
+  );
+
   // Without a usable stored viewport the canvas starts by fitting everything in.
   useEffect(() => {
-    if (initialViewport === null) void flow.fitView(INITIAL_FIT);
-  }, [flow, initialViewport]);
+    if (initialViewport === null) fitAll(false, INITIAL_MAX_ZOOM);
+  }, [fitAll, initialViewport]);
 
   useEffect(() => writeMapOptions(storage, projectId, options), [projectId, options]);
   const setTool = useCallback(
@@ -137,11 +162,6 @@ export function CanvasView({ project }: { project: Project }) {
     [],
   );
 
-  const fitAll = useCallback(
-    (animated: boolean) =>
-      void flow.fitView({ padding: FIT_PADDING, duration: animated ? animationMs() : 0 }),
-    [flow],
-  );
   const zoomTo = useCallback(
     (zoom: number, animated: boolean) =>
       void flow.zoomTo(zoom, { duration: animated ? animationMs() : 0 }),
@@ -178,7 +198,10 @@ export function CanvasView({ project }: { project: Project }) {
     if (!action) return;
     if (action.kind === 'arrow') {
       const workspace = workspaceStore.getState();
-      if (workspace.selectedScreen === null) return;
+      // With nothing selected, arrows start a walk only from the focused canvas; elsewhere
+      // they stay the page's.
+      const focused = root.current?.contains(document.activeElement) ?? false;
+      if (workspace.selectedScreen === null && !focused) return;
       event.preventDefault();
       event.stopPropagation();
       const target = arrowTarget(action.key, workspace.selectedScreen, screens, configEdges);
@@ -214,10 +237,12 @@ export function CanvasView({ project }: { project: Project }) {
     const region = layout.regions.find((candidate) => candidate.group === detail.group);
     const node = region ? flow.getNode(region.id) : undefined;
     if (!node) return;
-    void flow.fitBounds(
-      { x: node.position.x, y: node.position.y, width: node.width ?? 0, height: node.height ?? 0 },
-      { padding: FIT_PADDING, duration: animationMs() },
-    );
+    fitRect({
+      x: node.position.x,
+      y: node.position.y,
+      width: node.width ?? 0,
+      height: node.height ?? 0,
+    });
   });
   useEffect(() => {
     const listener = (event: Event) => fitRegion(event);
@@ -339,15 +364,15 @@ export function CanvasView({ project }: { project: Project }) {
       // Let the refreshed snapshot rebuild the nodes first, then put them on the grid.
       await new Promise((resolve) => requestAnimationFrame(resolve));
       lists.getState().place(arrangement.layout, options.states);
-      void flow.fitBounds(arrangement.bounds, { padding: FIT_PADDING, duration: animationMs() });
+      fitRect(arrangement.bounds);
     } finally {
       setArranging(false);
     }
-  }, [screens, options.states, projectId, lists, flow]);
+  }, [screens, options.states, projectId, lists, fitRect]);
 
-  const selectedRegion = useMemo(() => {
+  const selectedLabel = useMemo(() => {
     const index = screens.findIndex((screen) => screen.id === selectedScreen);
-    return index < 0 ? null : layout.labels[index].regionName;
+    return index < 0 ? null : layout.labels[index];
   }, [screens, layout, selectedScreen]);
 
   const tool = options.tool;
@@ -356,7 +381,16 @@ export function CanvasView({ project }: { project: Project }) {
       <div className="canvas-frame">
         {/* The canvas root carries the band and the canvas variables; the overlays stand
           outside it, so a zoom step restyles the map alone. */}
-        <div className="screen-canvas" data-band={band} data-tool={tool} ref={root}>
+        {/* One tab stop for the whole map: the arrow keys walk its cards from here. */}
+        <div
+          className="screen-canvas"
+          data-band={band}
+          data-tool={tool}
+          ref={root}
+          tabIndex={0}
+          role="application"
+          aria-label="Screen Canvas"
+        >
           <WorldGrid root={root} />
           <ReactFlow<CanvasNode>
             nodes={nodes}
@@ -398,7 +432,7 @@ export function CanvasView({ project }: { project: Project }) {
         </div>
         <CanvasOverlays
           band={band}
-          region={selectedRegion}
+          region={selectedLabel?.regionName ?? null}
           hasScreens={screens.length > 0}
           matching={model.matching}
           tool={tool}
@@ -410,6 +444,9 @@ export function CanvasView({ project }: { project: Project }) {
           onToggleStates={toggleStates}
           onToggleLinks={toggleLinks}
         />
+        <div className="visually-hidden" role="status">
+          {selectedLabel?.displayTitle}
+        </div>
         <CardThumbnails nodes={nodes} hub={thumbnails} />
         <ZoomDock nodes={nodes} thumbnails={thumbnails} onZoom={zoomTo} onFitAll={fitAll} />
       </div>

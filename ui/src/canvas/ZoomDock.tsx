@@ -33,7 +33,11 @@ function useZoomReadout() {
   useEffect(() => {
     const show = (zoom: number) => {
       if (readout.current) readout.current.textContent = zoomReadout(zoom);
-      if (range.current) range.current.value = String(rangeFromZoom(zoom));
+      if (range.current) {
+        range.current.value = String(rangeFromZoom(zoom));
+        // Assistive technology reads the zoom, not the range's position on its log scale.
+        range.current.setAttribute('aria-valuetext', zoomReadout(zoom));
+      }
     };
     show(viewportStore.getState().transform[2]);
     return viewportStore.subscribe((state, previous) => {
@@ -45,10 +49,11 @@ function useZoomReadout() {
 
 function ZoomPresets({ onZoom, onFitAll }: ZoomPresetsProps) {
   const root = useRef<HTMLDivElement>(null);
-  const { open, toggle, close } = useDisclosure('zoom-presets', root);
+  const { open, toggle, close, trigger } = useDisclosure('zoom-presets', root);
   return (
     <div className="disclosure" ref={root}>
       <button
+        ref={trigger}
         type="button"
         className="button button-ghost zoom-presets-button"
         aria-label="Zoom Presets"
@@ -91,7 +96,7 @@ export function ZoomDock({ nodes, thumbnails, onZoom, onFitAll }: ZoomDockProps)
   const flow = useReactFlow();
   const { range, readout } = useZoomReadout();
   return (
-    <div className="zoom-area">
+    <div className="zoom-area" data-corner-overlay>
       <Minimap nodes={nodes} thumbnails={thumbnails} />
       <div className="zoom-dock">
         <button

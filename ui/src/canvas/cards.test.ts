@@ -210,8 +210,13 @@ describe('arrow navigation', () => {
     ['ArrowDown', 'a', 'b'],
     ['ArrowDown', 'c', null],
     ['ArrowUp', 'a', null],
+    ['ArrowLeft', null, 'a'], // nothing selected yet: the first card
     ['ArrowUp', 'c', 'b'],
   ])('%s from %s selects %s', (key, from, to) => {
     expect(arrowTarget(key, from, screens, edges)).toBe(to);
+  });
+
+  it('starts nowhere on an empty map', () => {
+    expect(arrowTarget('ArrowDown', null, [], edges)).toBeNull();
   });
 });

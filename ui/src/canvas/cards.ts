@@ -194,13 +194,18 @@ export function selectionNodeId(
   return showStates && selectedState !== first ? slotKey(screen.id, selectedState) : screen.id;
 }
 
-/** Arrow keys: along the configured edges (right, left) or through the store order (down, up). */
+/**
+ * Arrow keys: along the configured edges (right, left) or through the store order (down, up).
+ * With nothing selected, any arrow starts at the first card of the first region, which is the
+ * first screen in store order, since regions follow the order in which their groups appear.
+ */
 export function arrowTarget(
   key: string,
-  selected: string,
+  selected: string | null,
   screens: readonly Screen[],
   edges: ReadonlyArray<{ from: string; to: string }>,
 ): string | null {
+  if (selected === null) return screens[0]?.id ?? null;
   const known = (id: string | undefined) =>
     id !== undefined && screens.some((screen) => screen.id === id) ? id : null;
   switch (key) {

@@ -17,6 +17,7 @@ import { LibraryBar } from './bars/LibraryBar';
 import { WorkspaceBar } from './bars/WorkspaceBar';
 import { ErrorBanner } from './ErrorBanner';
 import { escapeOutcome, isSearchShortcut, isTextEntry } from './keys';
+import { PageMain } from './pages/PageMain';
 import { NoProjectPage, WorkspacePage } from './pages/WorkspacePage';
 import { projectView } from './project-view';
 import { THEME_KEY } from './shell-store';
@@ -126,18 +127,26 @@ export function InterfaceShell() {
       <ErrorBanner />
       <div className="page">
         {page === 'library' && (
-          <LibraryPage
-            onOpen={openProjectAction}
-            onConnect={() => shellStore.getState().setPage('connect')}
-            onImport={onImport}
-          />
+          <PageMain title="Library">
+            <LibraryPage
+              onOpen={openProjectAction}
+              onConnect={() => shellStore.getState().setPage('connect')}
+              onImport={onImport}
+            />
+          </PageMain>
         )}
-        {page === 'connect' && <ConnectPage onOpen={openProjectAction} onSent={onSent} />}
+        {page === 'connect' && (
+          <PageMain title="Connect an App">
+            <ConnectPage onOpen={openProjectAction} onSent={onSent} />
+          </PageMain>
+        )}
         {page === 'workspace' &&
           (project ? (
             <WorkspacePage project={project} view={view} onSend={onSend} />
           ) : (
-            <NoProjectPage />
+            <PageMain title="Workspace">
+              <NoProjectPage />
+            </PageMain>
           ))}
       </div>
 

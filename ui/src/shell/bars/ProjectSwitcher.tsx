@@ -6,12 +6,13 @@ import { openProjectAction } from '../store';
 
 export function ProjectSwitcher({ project }: { project: Project }) {
   const root = useRef<HTMLDivElement>(null);
-  const { open, toggle, close } = useDisclosure('project-switcher', root);
+  const { open, toggle, close, trigger } = useDisclosure('project-switcher', root);
   const projects = useWorkspace((state) => state.data.projects);
 
   return (
     <div className="disclosure" ref={root}>
       <button
+        ref={trigger}
         type="button"
         className="button button-ghost project-switcher"
         aria-label="Choose Project"

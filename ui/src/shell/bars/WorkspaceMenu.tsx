@@ -88,7 +88,7 @@ function ProjectEntries({ project, view }: { project: Project; view: ProjectView
 
 export function WorkspaceMenu({ project, view }: { project: Project | null; view: ProjectView }) {
   const root = useRef<HTMLDivElement>(null);
-  const { open, toggle, close } = useDisclosure('workspace-menu', root);
+  const { open, toggle, close, trigger } = useDisclosure('workspace-menu', root);
   const transferring = useShell((state) => state.transferring);
   const { importProject } = transferHandlers;
   const shell = shellStore.getState();
@@ -101,6 +101,7 @@ export function WorkspaceMenu({ project, view }: { project: Project | null; view
   return (
     <div className="disclosure" ref={root}>
       <button
+        ref={trigger}
         type="button"
         className="button button-ghost button-icon"
         aria-label="Workspace Menu"

@@ -87,6 +87,7 @@ export function WorkspacePage({ project, view, onSend }: WorkspacePageProps) {
         </div>
       )}
       <main className="canvas-area" aria-label="Screenshot Archive">
+        <h1 className="visually-hidden">{project.name}</h1>
         {comparing ? <ComparisonView project={project} /> : <ScreenCanvas project={project} />}
         <CanvasOverlay view={view} />
       </main>
