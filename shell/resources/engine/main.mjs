@@ -9,8 +9,11 @@ import { startupTimeline } from './src/timeline.mjs';
 const startingParent = process.ppid;
 const timeline = startupTimeline();
 const log = (message) => console.log(`${new Date().toISOString()} ${message}`);
-const fail = (message) => {
-  console.error(`${new Date().toISOString()} engine could not start: ${message}`);
+// Expected failures speak for themselves; anything else needs its stack.
+const fail = (error) => {
+  let text = error.stack ?? error;
+  if (error.name === 'StoreDamaged') text = error.message;
+  console.error(`${new Date().toISOString()} engine could not start: ${text}`);
   process.exit(1);
 };
 
@@ -60,9 +63,9 @@ try {
     },
   });
 } catch (error) {
-  fail(error.stack ?? error);
+  fail(error);
 }
-engine.ready.catch((error) => fail(error.name === 'StoreDamaged' ? error.message : (error.stack ?? error)));
+engine.ready.catch(fail);
 
 // The starter going away (a changed parent id) means nobody will stop us.
 setInterval(() => {

@@ -1,15 +1,21 @@
 import http from 'node:http';
+import path from 'node:path';
 import { createRequestListener } from './http.mjs';
+import { readJournals } from './store/load.mjs';
 import { newToken, writeConnectionRecord } from './connection.mjs';
 
 /**
  * Starts the engine on 127.0.0.1 with a system-chosen port. The connection
  * record is written as soon as the server accepts requests; the rest (modules,
- * store, demo project) loads after it, and requests wait for it. `mark(name)`
+ * state, demo project) loads after it, and requests wait for it. Only the
+ * journals, bounded by compaction, are checked first, so that a damaged one
+ * fails the start before the shell takes this engine as ready. `mark(name)`
  * notes each start-up milestone. Answers {port, token, ready, close()}, where
- * `ready` settles once requests are served, or fails when the store cannot load.
+ * `ready` settles once requests are served, or fails when the state cannot load.
  */
 export async function startEngine({ dataDir, log = console.log, heartbeatMs, demoProject, mark = () => {} }) {
+  const journals = await readJournals(path.join(dataDir, 'store'));
+  mark('journals');
   const token = newToken();
   let port = 0;
   let services = null;
@@ -32,7 +38,9 @@ export async function startEngine({ dataDir, log = console.log, heartbeatMs, dem
   log(`engine listening on 127.0.0.1:${port}`);
 
   opening(
-    import('./services.mjs').then((module) => module.openServices({ dataDir, log, heartbeatMs, demoProject, mark })),
+    import('./services.mjs').then((module) =>
+      module.openServices({ dataDir, journals, log, heartbeatMs, demoProject, mark }),
+    ),
   );
   const ready = opened.then((opened) => {
     services = opened;

@@ -88,7 +88,13 @@ export class CaptureJobs {
         });
       }
     }
-    if (ops.length > 0) this.store.commit(ops);
+    if (ops.length === 0) return;
+    try {
+      this.store.commit(ops);
+    } catch (error) {
+      // Reads still work on a full disk; the next start tries again.
+      this.engine.log(`interrupted capture jobs could not be marked failed: ${error.message}`);
+    }
   }
 
   start(projectId, screenIds) {
@@ -157,8 +163,13 @@ export class CaptureJobs {
       .catch((error) => {
         this.engine.log(`capture job ${next.id} failed unexpectedly: ${error.stack ?? error}`);
         const job = this.store.get('jobs', next.id);
-        if (ACTIVE.has(job.status))
+        if (!ACTIVE.has(job.status)) return;
+        try {
           this.#finish(job, { status: 'failed', error: `The capture could not finish: ${error.message}` });
+        } catch (failure) {
+          // A store that takes no writes (a full disk) leaves it active until the next start fails it.
+          this.engine.log(`capture job ${next.id} could not be marked failed: ${failure.message}`);
+        }
       })
       .finally(() => {
         this.live.delete(next.id);

@@ -19,10 +19,10 @@ import { activityOps, plural } from './activities.mjs';
  * the workspace snapshot and source watching. Answers {routes, watchSources(),
  * close()} once the store is loaded and requests can be served.
  */
-export async function openServices({ dataDir, log, heartbeatMs, demoProject, mark }) {
+export async function openServices({ dataDir, journals, log, heartbeatMs, demoProject, mark }) {
   const captures = new CaptureIndex();
   const [store] = await Promise.all([
-    Store.open(path.join(dataDir, 'store'), { log, indexes: { captures } }),
+    Store.open(path.join(dataDir, 'store'), { journals, log, indexes: { captures } }),
     // Interrupted atomic writes of earlier runs; the store folder sees to its own.
     ...['', 'captures', 'derived'].map((folder) => removeTempFiles(path.join(dataDir, folder))),
   ]);

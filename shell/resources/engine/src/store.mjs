@@ -4,7 +4,7 @@ import path from 'node:path';
 import { ApiFailure } from './errors.mjs';
 import { fsyncDir } from './fsatomic.mjs';
 import { COLLECTIONS, LEGACY_STATE, journalName, removeTempFiles } from './store/files.mjs';
-import { loadStore } from './store/load.mjs';
+import { loadState, readJournals } from './store/load.mjs';
 import { writeState } from './store/state.mjs';
 
 export { COLLECTIONS };
@@ -35,18 +35,28 @@ function writeAllSync(fd, buffer) {
  * Indexes ({collection: {put(record, previous), remove(record)}}) follow every change.
  */
 export class Store {
-  static async open(dir, { compactBytes = 8 * 1024 * 1024, log = () => {}, indexes = {} } = {}) {
+  /**
+   * Opens a store folder. `journals` are its journals as readJournals found
+   * them, when they were checked earlier; they are read here otherwise.
+   */
+  static async open(dir, { compactBytes = 8 * 1024 * 1024, log = () => {}, indexes = {}, journals } = {}) {
+    const found = journals ?? (await readJournals(dir));
     fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
     await removeTempFiles(dir);
     const store = new Store(dir, { compactBytes, log, indexes });
-    const loaded = await loadStore(dir, (op) => store.#apply(op));
-    for (const { file, keep } of loaded.cuts) {
+    let revision = await loadState(dir, (op) => store.#apply(op));
+    for (const entry of found.entries) {
+      if (entry.rev <= revision) continue;
+      for (const op of entry.ops) store.#apply(op);
+      revision = entry.rev;
+    }
+    for (const { file, keep } of found.cuts) {
       const size = fs.statSync(file).size;
       fs.truncateSync(file, keep);
       log(`cut ${size - keep} bytes of a write that never finished from the end of ${file}`);
     }
-    store.revision = loaded.revision;
-    store.journals = loaded.journals.map((journal) => journal.number);
+    store.revision = revision;
+    store.journals = found.journals.map((journal) => journal.number);
     store.#openJournal(store.journals.at(-1) ?? 1);
     return store;
   }

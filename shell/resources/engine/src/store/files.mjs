@@ -13,8 +13,14 @@ export const journalName = (number) => (number === 0 ? 'journal.jsonl' : `journa
 
 /** The journal files of a store folder, oldest first, as [{number, file}]. */
 export function listJournals(dir) {
-  return fs
-    .readdirSync(dir)
+  let names;
+  try {
+    names = fs.readdirSync(dir);
+  } catch (error) {
+    if (error.code === 'ENOENT') return [];
+    throw error;
+  }
+  return names
     .map((name) => JOURNAL.exec(name))
     .filter(Boolean)
     .map((match) => ({ number: Number(match[1] ?? 0), file: path.join(dir, match[0]) }))

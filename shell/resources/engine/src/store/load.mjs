@@ -15,7 +15,11 @@ export class StoreDamaged extends Error {
   }
 }
 
-async function loadState(dir, apply) {
+/**
+ * Reads the state file, handing each record to apply({put, record}); answers
+ * the revision it holds (0 without one).
+ */
+export async function loadState(dir, apply) {
   const file = path.join(dir, STATE);
   if (fs.existsSync(file)) {
     let revision = null;
@@ -50,19 +54,18 @@ async function loadState(dir, apply) {
 }
 
 /**
- * Reads a store folder: the state file, then every journal entry newer than
- * it, handing each record operation to apply(op). The journals may end in an
+ * Reads and checks a store folder's journals, oldest first. They may end in an
  * unfinished write, which was never answered: what follows the last whole
- * entry is reported as cuts [{file, keep}] for the caller to make. A damaged
- * line with whole entries after it is no torn write: loading fails naming the
- * file and line, and nothing is changed.
- * Answers {revision, journals, cuts}.
+ * entry is reported as cuts [{file, keep}] for the store to make. A damaged
+ * line with whole entries after it is no torn write: this fails naming the
+ * file and line, having changed nothing.
+ * Answers {entries, journals, cuts}.
  */
-export async function loadStore(dir, apply) {
-  let revision = await loadState(dir, apply);
+export async function readJournals(dir) {
   const journals = listJournals(dir);
-  let damage = null;
+  const entries = [];
   const goodEnds = new Map();
+  let damage = null;
   for (const journal of journals) {
     goodEnds.set(journal.file, 0);
     const rest = await readLines(journal.file, (lines) => {
@@ -74,10 +77,7 @@ export async function loadStore(dir, apply) {
         }
         if (damage) throw new StoreDamaged(damage.file, damage.line, ', and later changes follow it');
         goodEnds.set(journal.file, line.end);
-        if (entry.rev > revision) {
-          for (const op of entry.ops) apply(op);
-          revision = entry.rev;
-        }
+        entries.push(entry);
       }
     });
     if (rest) damage ??= { file: journal.file, line: rest.number };
@@ -88,5 +88,5 @@ export async function loadStore(dir, apply) {
       cuts.push({ file: journal.file, keep: goodEnds.get(journal.file) });
     }
   }
-  return { revision, journals, cuts };
+  return { entries, journals, cuts };
 }

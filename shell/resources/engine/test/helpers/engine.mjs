@@ -69,11 +69,15 @@ export function request(port, { method = 'GET', path: target = '/', headers = {}
 }
 
 /**
- * Spawns main.mjs and waits for its connection record. The result's api()
- * sends authorised JSON requests below /api. stop() ends it with SIGTERM.
+ * Spawns main.mjs without waiting for it. `fileSizeLimit` (in the shell's
+ * ulimit -f blocks) caps every file the engine writes, as a full disk would.
  */
-export async function startEngine({ dataDir = tempDir(), env = {} } = {}) {
-  const child = spawn(process.execPath, [MAIN], {
+export function spawnEngine({ dataDir = tempDir(), env = {}, fileSizeLimit } = {}) {
+  const [program, args] =
+    fileSizeLimit === undefined
+      ? [process.execPath, [MAIN]]
+      : ['/bin/sh', ['-c', `ulimit -f ${fileSizeLimit} && exec "$0" "$1"`, process.execPath, MAIN]];
+  const child = spawn(program, args, {
     env: { ...process.env, ORVEL_DATA_DIR: dataDir, ORVEL_DEMO_PROJECT: '', ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -81,13 +85,25 @@ export async function startEngine({ dataDir = tempDir(), env = {} } = {}) {
   let log = '';
   child.stdout.on('data', (chunk) => (log += chunk));
   child.stderr.on('data', (chunk) => (log += chunk));
+  let ended = null;
+  // 'close' comes once the output is read too, so the log is complete by then.
   const exited = new Promise((resolve) =>
-    child.on('exit', (code, signal) => {
+    child.on('close', (code, signal) => {
       live.delete(child);
-      resolve({ code, signal });
+      ended = { code, signal };
+      resolve(ended);
     }),
   );
-  const record = await waitFor(() => readConnection(dataDir, child.pid), { what: `engine start (log: ${log})` });
+  return { child, dataDir, exited, ended: () => ended, log: () => log };
+}
+
+/**
+ * Spawns main.mjs and waits for its connection record. The result's api()
+ * sends authorised JSON requests below /api. stop() ends it with SIGTERM.
+ */
+export async function startEngine(options = {}) {
+  const { child, dataDir, exited, log } = spawnEngine(options);
+  const record = await waitFor(() => readConnection(dataDir, child.pid), { what: `engine start (log: ${log()})` });
   const { port, token } = record;
   const engine = {
     child,
@@ -96,7 +112,7 @@ export async function startEngine({ dataDir = tempDir(), env = {} } = {}) {
     token,
     record,
     exited,
-    log: () => log,
+    log,
     raw: (options) => request(port, options),
     api(method, target, body, headers = {}) {
       return request(port, {
