@@ -1,6 +1,12 @@
+// Far above what a reading client ever leaves unsent, far below what many stalled ones could cost.
+export const MAX_UNSENT_BYTES = 1024 * 1024;
+
 /**
  * Server-Sent Events hub: one "data:" block per workspace change and a comment
- * line as heartbeat so that proxies and clients see a live connection.
+ * line as heartbeat so that proxies and clients see a live connection. A
+ * client that stops reading is dropped once its unsent data passes
+ * MAX_UNSENT_BYTES, which would otherwise grow without end; a live client
+ * reconnects and refreshes.
  */
 export class EventHub {
   constructor({ heartbeatMs = 15000 } = {}) {
@@ -29,7 +35,13 @@ export class EventHub {
   }
 
   #write(chunk) {
-    for (const res of this.clients) res.write(chunk);
+    for (const res of this.clients) {
+      res.write(chunk);
+      if (res.writableLength > MAX_UNSENT_BYTES) {
+        this.clients.delete(res);
+        res.destroy();
+      }
+    }
   }
 
   close() {
