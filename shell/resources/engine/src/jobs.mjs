@@ -15,12 +15,14 @@ export const ACTIVE = new Set(['queued', 'building', 'capturing']);
 
 const newId = (prefix) => `${prefix}_${crypto.randomBytes(8).toString('hex')}`;
 
-/** Copies an image into the store and flushes it before its record is committed. */
+/** Copies an image into the store, the user's alone, and flushes it before its record is committed. */
 async function copyDurably(from, to) {
   const tmp = `${to}.${crypto.randomBytes(4).toString('hex')}.tmp`;
   await fsp.copyFile(from, tmp);
   const handle = await fsp.open(tmp, 'r');
   try {
+    // A copy takes its source's mode.
+    await handle.chmod(0o600);
     await handle.sync();
   } finally {
     await handle.close();
@@ -70,7 +72,7 @@ export class CaptureJobs {
     this.runningProjects = new Set();
     this.workDir = path.join(engine.dataDir, 'work');
     fs.rmSync(this.workDir, { recursive: true, force: true });
-    fs.mkdirSync(this.workDir, { recursive: true });
+    fs.mkdirSync(this.workDir, { recursive: true, mode: 0o700 });
   }
 
   get store() {
@@ -232,7 +234,7 @@ export class CaptureJobs {
       if (failure) return this.#finish(queued, { status: 'failed', error: failure });
     }
     const outputDir = path.join(this.workDir, queued.id);
-    fs.mkdirSync(outputDir, { recursive: true });
+    fs.mkdirSync(outputDir, { recursive: true, mode: 0o700 });
     try {
       this.#update(queued.id, { status: 'capturing' });
       const revisions = new Map();

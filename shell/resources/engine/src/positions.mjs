@@ -10,7 +10,8 @@ const positionOp = (projectId, screenId, point) => ({
 export function savePositions(store, { projectId, positions }) {
   const project = requireProject(store, projectId);
   positions.forEach((entry, i) => findScreen(project, entry.screenId, `positions.${i}.screenId`));
-  store.commit(positions.map((entry) => positionOp(projectId, entry.screenId, entry.position)));
+  if (positions.length > 0)
+    store.commit(positions.map((entry) => positionOp(projectId, entry.screenId, entry.position)));
   return { saved: positions.length };
 }
 

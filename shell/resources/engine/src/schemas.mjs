@@ -55,7 +55,7 @@ export const screen = object({
   id: id(),
   title: text({ min: 1 }),
   group: optional(text(), 'App'),
-  files: optional(list(text()), () => []),
+  files: optional(relativePaths(), () => []),
   states: optional(statesList, () => [{ id: 'default', name: 'Default', description: '' }]),
   platform: optional(oneOf(PLATFORMS), 'ios'),
 });

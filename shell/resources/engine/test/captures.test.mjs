@@ -8,7 +8,8 @@ import { makeProject, fakeCapture } from './helpers/fixtures.mjs';
 import { workspace, waitForJob, configure, capture, alive } from './helpers/jobs.mjs';
 
 test('capture jobs store captures with history, change marks and images', async (t) => {
-  const engine = await startEngine();
+  // With no umask to help, what the engine keeps must still be the user's alone.
+  const engine = await startEngine({ umask: '000' });
   t.after(() => engine.kill());
   const root = makeProject({
     capture: fakeCapture('ok 3366cc'),
@@ -115,6 +116,20 @@ test('capture jobs store captures with history, change marks and images', async 
     }
   });
 
+  await t.test('the data directory holds only user-only folders and files', () => {
+    const loose = [];
+    const walk = (dir) => {
+      for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+        const full = path.join(dir, entry.name);
+        const mode = fs.statSync(full).mode & 0o777;
+        if (mode !== (entry.isDirectory() ? 0o700 : 0o600)) loose.push(`${entry.name} ${mode.toString(8)}`);
+        if (entry.isDirectory()) walk(full);
+      }
+    };
+    walk(engine.dataDir);
+    assert.deepEqual(loose, []);
+  });
+
   await t.test('capture history and records page newest first', async () => {
     const page = await engine.api('GET', `/capture-history?projectId=${project.id}&screenId=home&stateId=default`);
     assert.deepEqual(
@@ -135,7 +150,11 @@ test('capture jobs store captures with history, change marks and images', async 
     assert.ok(jobs.json.records[0].createdAt >= jobs.json.records[2].createdAt);
     const batches = await engine.api('GET', `/task-history?kind=batches&projectId=${project.id}`);
     assert.deepEqual(batches.json, { records: [], next: null });
-    assert.equal((await engine.api('GET', `/task-history?kind=other&projectId=${project.id}`)).status, 400);
+    for (const kind of ['other', '__proto__', 'constructor', 'toString']) {
+      const res = await engine.api('GET', `/task-history?kind=${kind}&projectId=${project.id}`);
+      assert.equal(res.status, 400, kind);
+      assert.match(res.json.error, /^kind: /);
+    }
   });
 
   await t.test('a source edit marks the screen stale and is reported', async () => {

@@ -113,5 +113,16 @@ test('comments, positions and the screen records of the snapshot', async (t) => 
       { x: 10, y: -20.5 },
       'a refused batch changes nothing',
     );
+
+    const empty = await engine.api('POST', '/positions', {
+      projectId: project.id,
+      layout: 'light-table',
+      positions: [],
+    });
+    assert.deepEqual(empty.json, { saved: 0 });
+    const still = await engine.api('GET', `/workspace?projectId=${project.id}`, undefined, {
+      'If-None-Match': kept.headers.etag,
+    });
+    assert.equal(still.status, 304, 'an empty list is no change');
   });
 });

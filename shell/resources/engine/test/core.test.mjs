@@ -160,6 +160,13 @@ test('JSON errors for bad bodies, unknown paths and later features', async (t) =
       400,
       /^config\.sourceRoots\.1: use paths relative/,
     ],
+    ...['../outside.swift', '/etc/passwd', 'src/../../x'].map((file) => [
+      'POST',
+      '/config',
+      { projectId: 'p', config: { name: 'A', screens: [{ id: 'a', title: 'A', files: ['src/a.swift', file] }] } },
+      400,
+      /^config\.screens\.0\.files\.1: use paths relative/,
+    ]),
     [
       'POST',
       '/config',

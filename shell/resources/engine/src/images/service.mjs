@@ -17,8 +17,8 @@ export class ImageService {
     this.pool = pool;
     this.maxRenders = maxRenders;
     this.inFlight = new Map();
-    fs.mkdirSync(this.capturesDir, { recursive: true });
-    fs.mkdirSync(this.derivedDir, { recursive: true });
+    fs.mkdirSync(this.capturesDir, { recursive: true, mode: 0o700 });
+    fs.mkdirSync(this.derivedDir, { recursive: true, mode: 0o700 });
   }
 
   static checkId(id) {

@@ -6,7 +6,7 @@ import { resizeToWidth, diffImages, samePixels } from './pixels.mjs';
 import { writeFileAtomicSync } from '../fsatomic.mjs';
 
 const read = (file) => PNG.sync.read(fs.readFileSync(file));
-const write = (file, image) => writeFileAtomicSync(file, PNG.sync.write(image));
+const write = (file, image) => writeFileAtomicSync(file, PNG.sync.write(image), 0o600);
 
 const operations = {
   inspect: ({ file }) => {

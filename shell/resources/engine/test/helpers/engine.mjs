@@ -70,13 +70,17 @@ export function request(port, { method = 'GET', path: target = '/', headers = {}
 
 /**
  * Spawns main.mjs without waiting for it. `fileSizeLimit` (in the shell's
- * ulimit -f blocks) caps every file the engine writes, as a full disk would.
+ * ulimit -f blocks) caps every file the engine writes, as a full disk would;
+ * `umask` replaces the one it inherits.
  */
-export function spawnEngine({ dataDir = tempDir(), env = {}, fileSizeLimit } = {}) {
+export function spawnEngine({ dataDir = tempDir(), env = {}, fileSizeLimit, umask } = {}) {
+  const limits = [];
+  if (fileSizeLimit !== undefined) limits.push(`ulimit -f ${fileSizeLimit}`);
+  if (umask !== undefined) limits.push(`umask ${umask}`);
   const [program, args] =
-    fileSizeLimit === undefined
+    limits.length === 0
       ? [process.execPath, [MAIN]]
-      : ['/bin/sh', ['-c', `ulimit -f ${fileSizeLimit} && exec "$0" "$1"`, process.execPath, MAIN]];
+      : ['/bin/sh', ['-c', `${limits.join(' && ')} && exec "$0" "$1"`, process.execPath, MAIN]];
   const child = spawn(program, args, {
     env: { ...process.env, ORVEL_DATA_DIR: dataDir, ORVEL_DEMO_PROJECT: '', ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
