@@ -22,11 +22,13 @@ const SKIP = new Set([
 const MAX_FILES = 5000;
 const MAX_DEPTH = 8;
 const MAX_READ_BYTES = 256 * 1024;
+// A large or slow folder yields what was found by then rather than a long wait.
+const MAX_DETECT_MS = 3000;
 
-async function walk(root) {
+async function walk(root, deadline) {
   const files = [];
   async function visit(dir, depth) {
-    if (depth > MAX_DEPTH || files.length >= MAX_FILES) return;
+    if (depth > MAX_DEPTH || files.length >= MAX_FILES || Date.now() > deadline) return;
     let entries;
     try {
       entries = await fs.readdir(dir, { withFileTypes: true });
@@ -133,11 +135,13 @@ async function projectName(root) {
   return titleFromName(path.basename(root)) || 'Project';
 }
 
-/** Detects a screen inventory from the source of a project folder. */
+/** Detects a screen inventory from the source of a project folder, within a bounded depth and time. */
 export async function detectConfig(root) {
+  const deadline = Date.now() + MAX_DETECT_MS;
   const screens = [];
   const used = new Set();
-  for (const relative of await walk(root)) {
+  for (const relative of await walk(root, deadline)) {
+    if (Date.now() > deadline) break;
     if (!/\.(swift|kt|html?|tsx|jsx|ts|js)$/.test(relative)) continue;
     let content;
     try {

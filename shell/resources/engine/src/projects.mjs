@@ -6,6 +6,7 @@ import { writeFileAtomicSync } from './fsatomic.mjs';
 import { projectConfig } from './schemas.mjs';
 import { validate } from './validate.mjs';
 import { detectConfig } from './detect.mjs';
+import { whyNotProjectFolder } from './folders.mjs';
 import { nowIso } from './records.mjs';
 import { activityOps } from './activities.mjs';
 
@@ -55,13 +56,17 @@ function resolveRoot(input) {
     throw badRequest(`root: The folder ${input} does not exist.`);
   }
   if (!fs.statSync(real).isDirectory()) throw badRequest(`root: ${input} is not a folder.`);
+  const why = whyNotProjectFolder(real);
+  if (why) throw badRequest(`root: ${input} is ${why}; choose the folder of one app project.`);
   return real;
 }
 
 /**
  * Adds a project folder to the library, or answers the project already added
  * for it with its configuration read again. Without a configuration file the
- * inventory is detected from the source and written so that the user can edit it.
+ * inventory is detected from the source; once screens were found there, the
+ * folder holds an app's source and the detection is written so that the user
+ * can edit it. A folder without any is left untouched.
  */
 export async function connectProject(engine, rootInput) {
   const { store } = engine;
@@ -69,10 +74,12 @@ export async function connectProject(engine, rootInput) {
   let config = readProjectConfig(root);
   if (!config) {
     config = await detectConfig(root);
-    try {
-      writeProjectConfig(root, config);
-    } catch (error) {
-      throw badRequest(`The detected configuration could not be written to ${CONFIG_FILE}: ${error.message}`);
+    if (config.screens.length > 0) {
+      try {
+        writeProjectConfig(root, config);
+      } catch (error) {
+        throw badRequest(`The detected configuration could not be written to ${CONFIG_FILE}: ${error.message}`);
+      }
     }
   }
   const existing = projectList(store).find((project) => project.root === root);

@@ -1,6 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { startEngine, tempDir } from './helpers/engine.mjs';
 import { makeProject } from './helpers/fixtures.mjs';
@@ -98,12 +99,26 @@ test('projects: detection, configuration file, re-detection and settings', async
       ['/definitely/not/here', /does not exist/],
       [file, /is not a folder/],
       ['   ', /root: must not be empty/],
+      ['/', /is the file system's root; choose the folder of one app project/],
+      [os.homedir(), /is your home folder/],
+      [`${os.tmpdir()}/`, /is a system folder/],
+      ...['/etc', '/usr', '/proc/self', '/dev'].map((root) => [root, /is a system folder/]),
     ];
     for (const [root, pattern] of cases) {
       const res = await engine.api('POST', '/projects', { root });
       assert.equal(res.status, 400, root);
       assert.match(res.json.error, pattern, root);
     }
+  });
+
+  await t.test('a folder where no screen is found is connected without writing into it', async () => {
+    const root = tempDir('quendry-plain-');
+    fs.mkdirSync(path.join(root, 'notes'));
+    fs.writeFileSync(path.join(root, 'notes', 'todo.txt'), 'milk');
+    const res = await engine.api('POST', '/projects', { root });
+    assert.equal(res.status, 200);
+    assert.deepEqual(res.json.config.screens, []);
+    assert.deepEqual(fs.readdirSync(root), ['notes']);
   });
 
   await t.test('POST /config validates, fills defaults and writes the file', async () => {
