@@ -239,13 +239,14 @@ export async function startStack({ secondProject = true } = {}) {
 
 /**
  * A fresh browser context (empty local storage) on the interface, recording console errors and
- * requests that leave the machine's loopback.
+ * requests that leave the machine's loopback. `init` runs in the page before its own scripts.
  */
 export async function openInterface(
   stack,
-  { width = 1440, height = 900, storage = {}, colorScheme = 'dark' } = {},
+  { width = 1440, height = 900, storage = {}, colorScheme = 'dark', init } = {},
 ) {
   const context = await stack.browser.newContext({ viewport: { width, height }, colorScheme });
+  if (init) await context.addInitScript(init);
   const problems = [];
   const page = await context.newPage();
   page.on('console', (message) => {

@@ -279,6 +279,67 @@ describe('interface shell in Chromium against the real engine', () => {
     }
   });
 
+  it('redraws nothing while refreshes bring nothing new for the project shown', async () => {
+    // React tells a developer-tools hook of every commit; counting them counts every redraw.
+    const countCommits = () => {
+      window.commits = 0;
+      window.lastCommitAt = 0;
+      window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
+        supportsFiber: true,
+        renderers: new Map(),
+        inject: () => 1,
+        onCommitFiberRoot() {
+          window.commits += 1;
+          window.lastCommitAt = performance.now();
+        },
+        onCommitFiberUnmount() {},
+        onPostCommitFiberRoot() {},
+        checkDCE() {},
+      };
+    };
+    const { context, page, problems } = await openInterface(stack, {
+      storage: { 'orvel.page': 'workspace', 'orvel.project': demo.id },
+      init: countCommits,
+    });
+    try {
+      await page.locator('.react-flow__node-screen').first().waitFor();
+      await page.waitForFunction(() => performance.now() - window.lastCommitAt > 1_000, null, {
+        polling: 100,
+      });
+      const before = await page.evaluate(() => window.commits);
+      assert.ok(before > 0, 'the hook saw the first drawing');
+
+      // Each change to the other project is an engine event, and a refresh whose answer for
+      // the project shown holds the same lists.
+      const screen = second.config.screens[0];
+      for (let i = 0; i < 10; i += 1) {
+        const refreshed = page.waitForResponse(
+          (response) => response.url().includes('/api/workspace') && response.status() === 200,
+        );
+        const response = await stack.engine.api('/comments', {
+          method: 'POST',
+          body: JSON.stringify({
+            projectId: second.id,
+            screenId: screen.id,
+            stateId: 'default',
+            captureId: null,
+            body: `Note ${i}`,
+            pin: null,
+          }),
+        });
+        assert.equal(response.status, 200, await response.text());
+        await refreshed;
+      }
+      await page.evaluate(
+        () => new Promise((done) => requestAnimationFrame(() => setTimeout(done))),
+      );
+      assert.equal(await page.evaluate(() => window.commits), before);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it('starts with the directory closed at 900 pixels and open at 901', async () => {
     for (const [width, pressed] of [
       [900, 'false'],

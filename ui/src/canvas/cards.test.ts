@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { Capture, Comment, Screen } from '../workspace/records';
-import { arrowTarget, buildCards, selectionNodeId, type CardInputs } from './cards';
+import {
+  arrowTarget,
+  buildCards,
+  nextSessionExpiry,
+  selectionNodeId,
+  type CardInputs,
+} from './cards';
 import { computeLayout } from './layout';
 
 const NOW = Date.parse('2026-03-01T12:00:00Z');
@@ -218,5 +224,24 @@ describe('arrow navigation', () => {
 
   it('starts nowhere on an empty map', () => {
     expect(arrowTarget('ArrowDown', null, [], edges)).toBeNull();
+  });
+});
+
+describe('next session expiry', () => {
+  const at = (minutes: number) => new Date(NOW + minutes * 60_000).toISOString();
+  const session = (projectId: string, minutes: number) => ({
+    projectId,
+    agent: 'codex',
+    screenIds: [],
+    updatedAt: at(minutes),
+  });
+  it.each([
+    ['none without sessions', [], null],
+    ['none when every session has expired', [session('p', -5), session('p', -9)], null],
+    ['the earliest expiry of active ones', [session('p', -1), session('p', -3)], 2],
+    ['another project’s sessions do not count', [session('q', -1)], null],
+  ])('%s', (_name, sessions, minutes) => {
+    const expiry = nextSessionExpiry(sessions, 'p', NOW);
+    expect(expiry === null ? null : (expiry - NOW) / 60_000).toBe(minutes);
   });
 });

@@ -102,6 +102,24 @@ function activeAgents(inputs: CardInputs, openByScreen: Map<string, Set<string>>
   return agents;
 }
 
+/**
+ * When the next of the project's active sessions stops counting as active, so that the canvas
+ * needs no clock while no session is: null when none is active at `now`.
+ */
+export function nextSessionExpiry(
+  sessions: readonly Session[],
+  projectId: string,
+  now: number,
+): number | null {
+  let next: number | null = null;
+  for (const session of sessions) {
+    if (session.projectId !== projectId) continue;
+    const expiry = Date.parse(session.updatedAt) + SESSION_ACTIVE_MS;
+    if (expiry > now && (next === null || expiry < next)) next = expiry;
+  }
+  return next;
+}
+
 function matchesFilter(
   filter: CanvasFilter,
   screen: Screen,

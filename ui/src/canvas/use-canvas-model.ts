@@ -1,21 +1,28 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { useWorkspace } from '../workspace';
-import type { Capture, Project, Screen } from '../workspace/records';
-import { buildCards } from './cards';
+import type { Capture, Project, Screen, Session } from '../workspace/records';
+import { buildCards, nextSessionExpiry } from './cards';
 import { computeLayout } from './layout';
 import { freshNodes } from './nodes';
 import { createRecordKeeper } from './stable-records';
 
-/** Agents' sessions count as active for five minutes; the clock moves the cards along. */
-const CLOCK_MS = 30_000;
-
-function useClock(): number {
+/**
+ * The time that session activity is judged at. It moves on only when that changes what counts
+ * as active: at the next active session's expiry, or at once when sessions arrive that the last
+ * reading judges otherwise than the real time does. An idle canvas keeps no clock.
+ */
+function useSessionClock(sessions: readonly Session[], projectId: string): number {
   const [now, setNow] = useState(() => Date.now());
   useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), CLOCK_MS);
-    return () => clearInterval(timer);
-  }, []);
+    const current = Date.now();
+    const expiry = nextSessionExpiry(sessions, projectId, current);
+    const stale = nextSessionExpiry(sessions, projectId, now) !== expiry;
+    const delay = stale ? 0 : expiry === null ? null : expiry - current + 1;
+    if (delay === null) return;
+    const timer = setTimeout(() => setNow(Date.now()), delay);
+    return () => clearTimeout(timer);
+  }, [sessions, projectId, now]);
   return now;
 }
 
@@ -44,7 +51,7 @@ export function useCanvasModel(project: Project, showStates: boolean) {
       filter: state.filter,
     })),
   );
-  const now = useClock();
+  const now = useSessionClock(lists.sessions, project.id);
 
   const screens = useMemo(
     () => keepScreens(lists.screens.filter((screen) => screen.projectId === project.id)),
