@@ -3,10 +3,16 @@
 // first paint comes from the page's paint timing (for the shell, not before its start-up trace
 // shows the engine ready); memory is the resident size of the program and its web processes, the
 // engine apart, once the start has settled. Prints figures beside their targets; asserts nothing.
-import { readFileSync, readdirSync, readlinkSync, realpathSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { executable, makeSandbox, startSession, waitFor } from '../../shell/tests/e2e/harness.mjs';
+import {
+  executable,
+  makeSandbox,
+  programPid,
+  startSession,
+  waitFor,
+} from '../../shell/tests/e2e/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 const bareBinary = process.argv[3];
@@ -16,14 +22,6 @@ function rssKiB(pid) {
     return Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
   } catch {
     return 0;
-  }
-}
-
-function exeOf(pid) {
-  try {
-    return readlinkSync(`/proc/${pid}/exe`);
-  } catch {
-    return '';
   }
 }
 
@@ -44,10 +42,10 @@ function childrenByParent() {
 }
 
 // Resident MiB of the program with its web processes, and of the engine's process tree.
-function memory(binary) {
-  const wanted = realpathSync(binary);
+function memory(sandbox, binary) {
   const children = childrenByParent();
-  const program = [...children.values()].flat().find((pid) => exeOf(pid) === wanted);
+  const program = programPid(sandbox, binary);
+  const exes = new Map(sandbox.processes().map((p) => [p.pid, p.exe]));
   const sum = (root, skip) => {
     let total = 0;
     const stack = [root];
@@ -59,7 +57,7 @@ function memory(binary) {
     }
     return total / 1024;
   };
-  const isEngine = (pid) => basename(exeOf(pid)) === 'orvel-node';
+  const isEngine = (pid) => basename(exes.get(pid) ?? '') === 'orvel-node';
   const engine = (children.get(program) ?? []).find(isEngine);
   return {
     app: sum(program, isEngine),
@@ -105,7 +103,7 @@ async function measure(binary, { engine }) {
     marks['first contentful paint'] = paint - launched;
     // Let the page, its first requests and the engine's start settle before reading memory.
     await sleep(1500);
-    const resident = memory(binary);
+    const resident = memory(sandbox, binary);
     await app.stop();
     const ready = Math.max(marks['first contentful paint'], marks['engine ready'] ?? 0);
     return { ready, ...resident, marks };
@@ -128,15 +126,23 @@ const row = (label, a, b, unit, target) =>
     `${label.padEnd(34)}${`${a.toFixed(0)} ${unit}`.padStart(10)}${`${b.toFixed(0)} ${unit}`.padStart(12)}` +
       `${(b / a).toFixed(2).padStart(8)}${target.padStart(10)}`,
   );
-console.log(`start-up, median of ${runs} runs each, both launched by WebKitWebDriver under the same display`);
-console.log(`${''.padEnd(34)}${'bare'.padStart(10)}${'Quendry'.padStart(12)}${'ratio'.padStart(8)}${'target'.padStart(10)}`);
+console.log(
+  `start-up, median of ${runs} runs each, both launched by WebKitWebDriver under the same display`,
+);
+console.log(
+  `${''.padEnd(34)}${'bare'.padStart(10)}${'Quendry'.padStart(12)}${'ratio'.padStart(8)}${'target'.padStart(10)}`,
+);
 row('first paint, engine ready', of(bare, 'ready'), of(shell, 'ready'), 'ms', '<= 1.15');
 row('resident: program + web processes', of(bare, 'app'), of(shell, 'app'), 'MiB', '<= 1.10');
-console.log(`${'resident: engine (no project)'.padEnd(34)}${`${of(shell, 'engine').toFixed(0)} MiB`.padStart(22)}`);
+console.log(
+  `${'resident: engine (no project)'.padEnd(34)}${`${of(shell, 'engine').toFixed(0)} MiB`.padStart(22)}`,
+);
 console.log('where the time went (median ms after launch):');
 const markAt = (list, name) => median(list.map((r) => r.marks[name] ?? Number.NaN));
 const names = Object.keys(shell[0].marks).sort((a, b) => shell[0].marks[a] - shell[0].marks[b]);
 for (const name of names) {
   const before = name in bare[0].marks ? markAt(bare, name).toFixed(0) : '';
-  console.log(`  ${name.padEnd(32)}${before.padStart(10)}${markAt(shell, name).toFixed(0).padStart(12)}`);
+  console.log(
+    `  ${name.padEnd(32)}${before.padStart(10)}${markAt(shell, name).toFixed(0).padStart(12)}`,
+  );
 }

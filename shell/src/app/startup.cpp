@@ -62,7 +62,7 @@ void on_run_event(platform::App& app, platform::RunEvent event) {
 }  // namespace
 
 int run(int argc, char** argv) {
-  platform::defer_exit_signals();
+  platform::catch_exit_signals();
   support::trace_mark("main");
   std::optional<Result<platform::Context>> context;
   auto thread = run_on_big_stack([&] { context = build_context(); });

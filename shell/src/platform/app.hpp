@@ -170,10 +170,10 @@ class Application {
   virtual int run(RunEventHandler on_event) = 0;
 };
 
-// Holds SIGTERM, SIGINT and SIGHUP back until the application's loop answers them with the exit
-// sequence. Called first thing in the process, before any thread exists, so none of them takes a
-// signal meanwhile.
-void defer_exit_signals();
+// From this call on, SIGTERM, SIGINT and SIGHUP end the event loop and so run the exit sequence;
+// one that comes before the loop runs is answered as soon as it does. Application::run calls it
+// too; calling it first thing in the process leaves no moment of start-up in which they kill it.
+void catch_exit_signals();
 
 class Builder {
  public:

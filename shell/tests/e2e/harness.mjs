@@ -7,6 +7,8 @@ import {
   mkdtempSync,
   readdirSync,
   readFileSync,
+  readlinkSync,
+  realpathSync,
   rmSync,
   writeFileSync,
 } from 'node:fs';
@@ -43,7 +45,9 @@ export async function waitFor(check, { timeout = 20000, interval = 50, what = 'c
       failure = error;
     }
     if (Date.now() > until) {
-      throw new Error(`timed out waiting for ${what}${failure ? ` (last: ${failure.message})` : ''}`);
+      throw new Error(
+        `timed out waiting for ${what}${failure ? ` (last: ${failure.message})` : ''}`,
+      );
     }
     await sleep(interval);
   }
@@ -64,6 +68,12 @@ export function makeSandbox() {
     root,
     env,
     dataDir: env.ORVEL_DATA_DIR,
+    // Every live process started inside the sandbox, with its executable.
+    processes: () =>
+      processesWithEnv('ORVEL_DATA_DIR', env.ORVEL_DATA_DIR).map((pid) => ({
+        pid,
+        exe: exeOf(pid),
+      })),
     connection: () => {
       const file = join(env.ORVEL_DATA_DIR, 'connection.json');
       return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null;
@@ -101,6 +111,20 @@ function processesWithEnv(name, value) {
   return found;
 }
 
+function exeOf(pid) {
+  try {
+    return readlinkSync(`/proc/${pid}/exe`);
+  } catch {
+    return '';
+  }
+}
+
+// The process id of a program running inside the sandbox (the shell by default).
+export function programPid(sandbox, binary = executable) {
+  const wanted = realpathSync(binary);
+  return sandbox.processes().find((p) => p.exe === wanted)?.pid ?? null;
+}
+
 export function processAlive(pid) {
   try {
     process.kill(pid, 0);
@@ -134,9 +158,16 @@ export async function startSession(sandbox, { binary = executable } = {}) {
     stdio: 'ignore',
   });
   const base = `http://127.0.0.1:${port}`;
-  await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), {
-    what: 'WebKitWebDriver',
-  });
+  await waitFor(
+    () =>
+      fetch(`${base}/status`).then(
+        (r) => r.ok,
+        () => false,
+      ),
+    {
+      what: 'WebKitWebDriver',
+    },
+  );
   const wrapper = join(sandbox.root, 'launch.sh');
   const statusFile = join(sandbox.root, 'exit-status');
   const launchedFile = join(sandbox.root, 'launched');

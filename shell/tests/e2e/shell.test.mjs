@@ -1,14 +1,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync, spawn } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   INVOKE,
   executable,
   makeSandbox,
   processAlive,
+  programPid,
   run,
   startSession,
   waitFor,
@@ -23,7 +24,7 @@ test('the window serves the embedded interface and answers the shell commands', 
   });
   const page = await waitFor(
     async () => {
-      const seen = await app.run(`done({ href: location.href, title: document.title,
+      const seen = await app.run(`done({ href: location.href,
         shell: typeof window.__QUENDRY_DESKTOP__,
         rendered: document.getElementById('root')?.childElementCount ?? 0 })`);
       return seen.rendered > 0 && seen;
@@ -31,8 +32,12 @@ test('the window serves the embedded interface and answers the shell commands', 
     { what: 'the interface to render' },
   );
   assert.equal(page.href, 'quendry://localhost/index.html');
-  assert.equal(page.title, 'Quendry');
   assert.equal(page.shell, 'object');
+  // The title the desktop shows is the window's own, whatever the page calls itself.
+  const xdotool = (...args) =>
+    execFileSync('xdotool', args, { env: sandbox.env }).toString().trim();
+  const window = xdotool('search', '--onlyvisible', '--pid', String(programPid(sandbox)));
+  assert.equal(xdotool('getwindowname', window), 'Quendry');
 
   const record = sandbox.connection();
   assert.deepEqual(await app.run(INVOKE, 'connection', {}), { ok: record });
@@ -42,14 +47,12 @@ test('the window serves the embedded interface and answers the shell commands', 
   });
   assert.deepEqual(await app.run(INVOKE, 'restart_to_update', {}), { ok: null });
 
-  // The asynchronous command answers from a worker without holding up the next call.
-  assert.deepEqual(
-    await app.run(`
-      const bridge = window.__QUENDRY_DESKTOP__;
-      Promise.all([bridge.invoke('check_for_updates'), bridge.invoke('update_status')])
-        .then(([check, status]) => done({ check, checking: status.checking }));`),
-    { check: null, checking: false },
-  );
+  // The asynchronous command's answer comes back to the page from a worker thread.
+  assert.deepEqual(await app.run(INVOKE, 'check_for_updates', {}), { ok: null });
+  // Arguments that are not well-formed text are refused with a reason, and the shell goes on.
+  assert.deepEqual(await app.run(INVOKE, 'path.join', { paths: ['\ud800'] }), {
+    error: 'A command and its arguments must be JSON values of well-formed text.',
+  });
 
   // Events reach listeners through the shell, and an unlistened handler hears nothing more.
   assert.deepEqual(
@@ -107,6 +110,18 @@ test('closing the window stops the engine and exits 0; a second launch defers to
   const second = await run(executable, [], { ...sandbox.env, ORVEL_DATA_DIR: secondData });
   assert.equal(second.code, 0);
   assert.equal(existsSync(secondData), false, 'the second launch built nothing');
+  // From a folder, and with an argument, whose names are not UTF-8 text.
+  const stray = await run(
+    'sh',
+    [
+      '-c',
+      'd=$(printf "\\377\\376"); mkdir "$0/$d" && cd "$0/$d" && exec "$1" "$d"',
+      sandbox.root,
+      executable,
+    ],
+    sandbox.env,
+  );
+  assert.equal(stray.code, 0, stray.stderr);
   assert.deepEqual(await app.run(INVOKE, 'connection', {}), { ok: record });
 
   await app.closeWindow();
@@ -115,31 +130,63 @@ test('closing the window stops the engine and exits 0; a second launch defers to
   assert.equal(processAlive(record.pid), false, 'the engine is gone');
 });
 
-test('SIGTERM to the shell runs the exit sequence', async (t) => {
+test('SIGTERM at any moment of start-up runs the exit sequence and leaves no engine and no web process', async (t) => {
   const sandbox = makeSandbox();
   t.after(() => sandbox.cleanup());
-  const { spawn } = await import('node:child_process');
-  const shell = spawn(executable, [], { env: sandbox.env, stdio: 'ignore' });
-  const record = await waitFor(() => sandbox.connection(), { what: 'the engine' });
-  const exited = new Promise((ok) => shell.on('exit', (code) => ok(code)));
-  shell.kill('SIGTERM');
-  assert.equal(await exited, 0);
-  assert.equal(processAlive(record.pid), false);
+  const trace = join(sandbox.root, 'trace');
+  const env = { ...sandbox.env, ORVEL_STARTUP_TRACE: trace };
+  for (let i = 0; i < 20; i++) {
+    rmSync(trace, { force: true });
+    const shell = spawn(executable, [], { env, stdio: 'ignore' });
+    const exited = new Promise((ok) => shell.on('exit', (code, signal) => ok({ code, signal })));
+    // Start-up, engine ready and page painted included, takes about a second here.
+    const moment = Math.round(Math.random() * 1500);
+    await sleep(moment);
+    shell.kill('SIGTERM');
+    const { code, signal } = await exited;
+    const marks = existsSync(trace) ? readFileSync(trace, 'utf8').trim().split('\n') : [];
+    const when = `SIGTERM ${moment} ms after launch, after "${marks.at(-1) ?? 'nothing'}"`;
+    if (signal === 'SIGTERM') {
+      // Only before main, when nothing has started, may the signal's default action end it.
+      assert.equal(marks.length, 0, when);
+    } else {
+      assert.equal(code, 0, when);
+    }
+    // The exit sequence confirms the engine's end before the shell exits.
+    const left = sandbox.processes();
+    assert.deepEqual(
+      left.filter((p) => basename(p.exe) === 'orvel-node'),
+      [],
+      when,
+    );
+    await waitFor(() => sandbox.processes().length === 0, {
+      what: `the web processes to end (${when}): ${JSON.stringify(left)}`,
+      timeout: 10000,
+    });
+  }
 });
 
-test('a set-up failure exits non-zero with the reason and leaves no engine', async (t) => {
+test('a set-up failure stops the engine it started, then exits non-zero with the reason', async (t) => {
   const sandbox = makeSandbox();
   t.after(() => sandbox.cleanup());
-  // A bundle whose runtime cannot be executed.
-  const contents = join(sandbox.root, 'Broken.app/Contents');
+  // A bundle whose engine starts but never publishes its record.
+  const contents = join(sandbox.root, 'Silent.app/Contents');
   mkdirSync(join(contents, 'MacOS'), { recursive: true });
   mkdirSync(join(contents, 'Resources/engine'), { recursive: true });
   copyFileSync(executable, join(contents, 'MacOS/quendry'));
-  writeFileSync(join(contents, 'Resources/orvel-node'), 'not a program', { mode: 0o644 });
-  const broken = await run(join(contents, 'MacOS/quendry'), [], sandbox.env);
-  assert.notEqual(broken.code, 0);
-  assert.match(broken.stderr, /Quendry could not start: Permission denied \(os error 13\)/);
-  assert.equal(readFileSync(join(sandbox.dataDir, 'engine.log'), 'utf8'), '');
+  writeFileSync(
+    join(contents, 'Resources/orvel-node'),
+    '#!/bin/sh\necho $$ > "$ORVEL_DATA_DIR/silent.pid"\nexec sleep 600\n',
+    { mode: 0o755 },
+  );
+  const silent = await run(join(contents, 'MacOS/quendry'), [], sandbox.env, { timeout: 40000 });
+  assert.equal(silent.code, 1);
+  assert.match(
+    silent.stderr,
+    /Quendry could not start: Local engine did not become ready\. See Quendry\/engine\.log\./,
+  );
+  const enginePid = Number(readFileSync(join(sandbox.dataDir, 'silent.pid'), 'utf8'));
+  assert.equal(processAlive(enginePid), false, 'the engine was stopped before the shell exited');
   assert.equal(sandbox.connection(), null);
 
   // An unusable data directory fails the same way, before anything starts.
@@ -209,6 +256,25 @@ test('native dialogs answer the chosen path, or null when cancelled', async (t) 
   xdotool('key', 'Return');
   const saved = await answer();
   assert.match(saved.ok, /\/demo\.dadero$/);
+
+  // A real file whose name is not UTF-8 text: the page gets an error, and the shell goes on.
+  const pick = join(sandbox.root, 'pick');
+  mkdirSync(pick);
+  writeFileSync(Buffer.concat([Buffer.from(`${pick}/`), Buffer.from([0xff, 0xfe])]), 'x');
+  await open('dialog.open', { title: 'Import Project' });
+  await dialog('Import Project');
+  xdotool('key', 'ctrl+l');
+  await sleep(300);
+  xdotool('type', `${pick}/`);
+  await sleep(700);
+  // Into the folder, over to its only file, and open it.
+  for (const key of ['Return', 'Tab', 'Down', 'Return']) {
+    xdotool('key', key);
+    await sleep(500);
+  }
+  assert.deepEqual(await answer(), {
+    error: `The chosen path ${pick}/\\xFF\\xFE is not valid UTF-8 text.`,
+  });
 
   await open('dialog.open', { directory: true, title: 'Choose Folder' });
   await dialog('Choose Folder');

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 
 #include "platform/backend.hpp"
 #include "platform/linux/asset_scheme.hpp"
@@ -16,13 +17,9 @@
 
 namespace {
 
-constexpr int kExitSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-sigset_t exit_signal_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kExitSignals) sigaddset(&set, sig);
-  return set;
+gboolean quit_on_signal(gpointer) {
+  if (gtk_main_level() > 0) gtk_main_quit();
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -39,9 +36,11 @@ support::Result<std::unique_ptr<Application>> make_application(
   return std::unique_ptr<Application>(std::move(app));
 }
 
-void defer_exit_signals() {
-  sigset_t set = exit_signal_set();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+void catch_exit_signals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, quit_on_signal, nullptr);
+  });
 }
 
 }  // namespace platform
@@ -64,11 +63,6 @@ void paint_background(GtkWidget* window, Rgba colour) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(provider);
-}
-
-gboolean quit_on_signal(gpointer) {
-  if (gtk_main_level() > 0) gtk_main_quit();
-  return G_SOURCE_CONTINUE;
 }
 
 struct MainTask {
@@ -233,11 +227,7 @@ void LinuxApp::create_main_window() {
 
 int LinuxApp::run(RunEventHandler on_event) {
   signal(SIGPIPE, SIG_IGN);
-  // From here on a logout or a kill from the terminal runs the same exit sequence as closing the
-  // window, whatever start-up is doing; a signal that came earlier is answered now.
-  sigset_t exit_signals = exit_signal_set();
-  for (int sig : kExitSignals) g_unix_signal_add(sig, quit_on_signal, nullptr);
-  pthread_sigmask(SIG_UNBLOCK, &exit_signals, nullptr);
+  catch_exit_signals();
 
   // Set-up starts first so its slow work (the engine) overlaps the window's and the page's start.
   if (setup_) {
