@@ -1,21 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import type { Screen } from '../workspace/records';
+import { screenRecord } from '../test-support/fixtures';
 import { dropPositions } from './drop-positions';
 import { computeLayout, slotKey } from './layout';
 
-const screen = (id: string): Screen => ({
-  id,
-  projectId: 'p',
-  title: id,
-  group: 'App',
-  files: [],
-  states: [{ id: 'default', name: 'Default', description: '' }],
-  platform: 'ios',
-  stale: false,
-  previewRevision: null,
-});
-
-const screens = ['a', 'b', 'c', 'd'].map(screen);
+const screens = ['a', 'b', 'c', 'd'].map((id) => screenRecord(id));
 const layout = computeLayout(screens, false, true);
 const slot = (id: string) => layout.slots.get(slotKey(id, 'default'));
 const at = (x: number) => ({ x, y: 5 });

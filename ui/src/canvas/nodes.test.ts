@@ -1,22 +1,12 @@
 import { describe, expect, it } from 'vitest';
+import { screenRecord } from '../test-support/fixtures';
 import type { Screen } from '../workspace/records';
 import { buildCards, type CardInputs } from './cards';
 import { computeLayout } from './layout';
 import { freshNodes, reconcileNodes, type CanvasNode } from './nodes';
 import { createRecordKeeper } from './stable-records';
 
-const screen = (id: string, extra: Partial<Screen> = {}): Screen => ({
-  id,
-  projectId: 'p',
-  title: id,
-  group: 'App',
-  files: [],
-  states: [{ id: 'default', name: 'Default', description: '' }],
-  platform: 'ios',
-  stale: false,
-  previewRevision: null,
-  ...extra,
-});
+const screen = screenRecord;
 
 function nodesFor(screens: Screen[], extra: Partial<CardInputs> = {}): CanvasNode[] {
   const layout = computeLayout(screens, false, true);

@@ -1,3 +1,5 @@
+import type { Screen } from '../workspace/records';
+
 /** A small raw snapshot as the engine sends it; callers override what their case needs. */
 export function rawSnapshot(overrides: Record<string, unknown> = {}): Record<string, unknown> {
   return {
@@ -41,5 +43,21 @@ export function rawSnapshot(overrides: Record<string, unknown> = {}): Record<str
     activities: [],
     sessions: [],
     ...overrides,
+  };
+}
+
+/** A parsed screen record of project "p" with one default state; callers override the rest. */
+export function screenRecord(id: string, extra: Partial<Screen> = {}): Screen {
+  return {
+    id,
+    projectId: 'p',
+    title: id,
+    group: 'App',
+    files: [],
+    states: [{ id: 'default', name: 'Default', description: '' }],
+    platform: 'ios',
+    stale: false,
+    previewRevision: null,
+    ...extra,
   };
 }

@@ -2,6 +2,16 @@ import { describe, expect, it } from 'vitest';
 import { rawSnapshot } from '../test-support/fixtures';
 import { EMPTY_SNAPSHOT, mergeSnapshot, parseSnapshot } from './snapshot';
 
+const comment = {
+  id: 'c1',
+  projectId: 'shop',
+  screenId: 'home',
+  stateId: 'default',
+  body: 'Tighten the header',
+  status: 'draft',
+  createdAt: '2026-01-03T00:00:00Z',
+};
+
 describe('parseSnapshot', () => {
   it('fills defaults, keeps fields the engine adds and returns one object per raw answer', () => {
     const raw = rawSnapshot({ futureList: [1] });
@@ -19,15 +29,6 @@ describe('parseSnapshot', () => {
     });
   });
 
-  const comment = {
-    id: 'c1',
-    projectId: 'shop',
-    screenId: 'home',
-    stateId: 'default',
-    body: 'Tighten the header',
-    status: 'draft',
-    createdAt: '2026-01-03T00:00:00Z',
-  };
   const record = {
     id: 'r1',
     projectId: 'shop',
@@ -106,17 +107,7 @@ describe('mergeSnapshot', () => {
     const next = parseSnapshot(
       rawSnapshot({
         revision: 2,
-        comments: [
-          {
-            id: 'c1',
-            projectId: 'shop',
-            screenId: 'home',
-            stateId: 'default',
-            body: 'Tighten the header',
-            status: 'draft',
-            createdAt: '2026-01-03T00:00:00Z',
-          },
-        ],
+        comments: [comment],
       }),
     );
     const merged = mergeSnapshot(next, first);
