@@ -1,45 +1,23 @@
-import { memo, useEffect } from 'react';
-import { imageCache, imageKey } from '../images';
+import { useReactFlowStoreApi } from '@xyflow/react';
+import { memo, useEffect, useMemo, useState } from 'react';
+import { createThrottle } from '../lib/throttle';
+import { TILE_MARGIN } from './card-sheet';
+import { NEAR_REPORT_MS, sheetShown } from './card-view';
+import { useCardViewHub } from './card-view-context';
 import type { CanvasNode } from './nodes';
 import type { ThumbnailHub } from './thumbnail-hub';
+import { byNearness, planSheets, sheetAreas, type CardPlace, type Sheet } from './thumbnail-sheets';
+import { viewOf } from './view-cover';
+import { nearView } from './zoom';
 
-export const HUB_THUMBNAIL = 56;
+function sameKeys(a: ReadonlySet<string>, b: ReadonlySet<string>): boolean {
+  return a.size === b.size && [...a].every((key) => b.has(key));
+}
 
 /**
- * Holds a background lease on a card's 56-pixel thumbnail and hands it to the hub: the images
- * that views show load first, and the budget may take these back.
+ * Feeds the hub with the cards' captures and the sheets that hold them, planned nearest to the
+ * view first, and tells it which sheets the far-out drawing shows near the view.
  */
-const CardThumbnail = memo(function CardThumbnail({
-  id,
-  captureId,
-  hub,
-}: {
-  id: string;
-  captureId: string;
-  hub: ThumbnailHub;
-}) {
-  const { key } = imageKey(captureId, { thumbnail: true, width: HUB_THUMBNAIL });
-  useEffect(() => {
-    if (key === null) return;
-    let live = true;
-    const lease = imageCache.retainInBackground(key, () => {
-      live = false;
-      hub.set(id, null);
-    });
-    lease.completion.then(
-      (url) => live && hub.set(id, url),
-      () => {},
-    );
-    return () => {
-      live = false;
-      lease.release();
-      hub.set(id, null);
-    };
-  }, [hub, id, key]);
-  return null;
-});
-
-/** The thumbnails of every card with a capture, for the surfaces that draw cards themselves. */
 export const CardThumbnails = memo(function CardThumbnails({
   nodes,
   hub,
@@ -47,9 +25,53 @@ export const CardThumbnails = memo(function CardThumbnails({
   nodes: CanvasNode[];
   hub: ThumbnailHub;
 }) {
-  return nodes.map((node) =>
-    node.type === 'screen' && node.data.capture ? (
-      <CardThumbnail key={node.id} id={node.id} captureId={node.data.capture.id} hub={hub} />
-    ) : null,
+  const viewport = useReactFlowStoreApi().viewportStore;
+  const cardView = useCardViewHub().view;
+  const cards = useMemo(
+    () =>
+      nodes.flatMap((node): (CardPlace & { id: string })[] =>
+        node.type === 'screen' && node.data.capture
+          ? [{ id: node.id, captureId: node.data.capture.id, ...node.position }]
+          : [],
+      ),
+    [nodes],
   );
+  const [planned] = useState<{ sheets: readonly Sheet[] }>(() => ({ sheets: [] }));
+  const sheets = useMemo(() => {
+    const view = viewOf(viewport.getState());
+    const centre = { x: view.x + view.width / 2, y: view.y + view.height / 2 };
+    planned.sheets = planSheets(planned.sheets, byNearness(cards, centre));
+    return planned.sheets;
+  }, [planned, cards, viewport]);
+  const areas = useMemo(() => sheetAreas(sheets, cards), [sheets, cards]);
+
+  useEffect(() => {
+    hub.setCards(new Map(cards.map((card) => [card.id, card.captureId])));
+  }, [hub, cards]);
+
+  useEffect(() => {
+    let shown: ReadonlySet<string> | null = null;
+    const update = () => {
+      const state = viewport.getState();
+      const inView = new Set<string>();
+      if (sheetShown(cardView.getState())) {
+        for (const [key, area] of areas) {
+          if (nearView(area, state.transform, state, TILE_MARGIN)) inView.add(key);
+        }
+      }
+      if (shown && sameKeys(shown, inView)) return;
+      shown = inView;
+      hub.setSheets(sheets, inView);
+    };
+    update();
+    const reports = createThrottle(update, NEAR_REPORT_MS);
+    const stops = [viewport.subscribe(() => reports.request()), cardView.subscribe(update)];
+    return () => {
+      reports.cancel();
+      stops.forEach((stop) => stop());
+    };
+  }, [hub, sheets, areas, cardView, viewport]);
+
+  useEffect(() => () => hub.stop(), [hub]);
+  return null;
 });

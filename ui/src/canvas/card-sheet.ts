@@ -150,7 +150,7 @@ export const sheetStyle: SurfaceStyle<SheetShape, Colours> = {
   },
   reach: () => RING,
   sameShape: (a, b) => a.x === b.x && a.y === b.y && a.dimmed === b.dimmed,
-  draw(context, shape, image, colours) {
+  draw(context, shape, picture, colours) {
     const { x, y, width, height } = shape;
     context.globalAlpha = shape.dimmed ? DIMMED : 1;
     context.beginPath();
@@ -162,17 +162,14 @@ export const sheetStyle: SurfaceStyle<SheetShape, Colours> = {
     context.roundRect(x, y, width, height, RADIUS);
     context.fillStyle = colours.field;
     context.fill();
-    if (image) {
+    if (picture) {
       context.save();
       context.clip();
-      const source = coverFromTop(
-        { width: image.naturalWidth, height: image.naturalHeight },
-        shape,
-      );
+      const source = coverFromTop(picture, shape);
       context.drawImage(
-        image,
-        source.x,
-        source.y,
+        picture.source,
+        picture.x + source.x,
+        picture.y + source.y,
         source.width,
         source.height,
         x,
@@ -183,6 +180,6 @@ export const sheetStyle: SurfaceStyle<SheetShape, Colours> = {
       context.restore();
     }
     context.globalAlpha = 1;
-    return image !== null;
+    return picture !== null;
   },
 };

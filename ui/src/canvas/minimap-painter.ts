@@ -36,7 +36,7 @@ export const minimapStyle: SurfaceStyle<MinimapShape, Colours> = {
     a.width === b.width &&
     a.height === b.height &&
     a.selected === b.selected,
-  draw(context, shape, image, colours, scale) {
+  draw(context, shape, picture, colours, scale) {
     const { x, y, width, height } = shape;
     if (shape.kind === 'region') {
       context.fillStyle = colours.hull;
@@ -48,8 +48,19 @@ export const minimapStyle: SurfaceStyle<MinimapShape, Colours> = {
     }
     context.fillStyle = shape.selected ? colours.selected : colours.card;
     context.fillRect(x, y, width, height);
-    if (!image) return false;
-    context.drawImage(image, x, y, width, height);
+    if (!picture) return false;
+    const { source } = picture;
+    context.drawImage(
+      source,
+      picture.x,
+      picture.y,
+      picture.width,
+      picture.height,
+      x,
+      y,
+      width,
+      height,
+    );
     return true;
   },
 };

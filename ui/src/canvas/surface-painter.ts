@@ -6,7 +6,7 @@
  */
 import { displayFrames } from '../lib/settle';
 import { grow, intersects, planRedraw, type SurfaceScene, type SurfaceShape } from './surface-plan';
-import type { ThumbnailHub } from './thumbnail-hub';
+import type { Picture, ThumbnailHub } from './thumbnail-hub';
 import type { Box } from './view-cover';
 
 const MAX_PIXEL_RATIO = 2;
@@ -20,7 +20,7 @@ export interface SurfaceStyle<S extends SurfaceShape, C> {
   draw(
     context: CanvasRenderingContext2D,
     shape: S,
-    image: HTMLImageElement | null,
+    picture: Picture | null,
     colours: C,
     scale: number,
   ): boolean;
@@ -55,7 +55,7 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
   const drawn = new Set<string>();
 
   function drawShape(target: CanvasRenderingContext2D, shape: S, active: C, scale: number) {
-    if (style.draw(target, shape, thumbnails.image(shape.id), active, scale)) drawn.add(shape.id);
+    if (style.draw(target, shape, thumbnails.picture(shape.id), active, scale)) drawn.add(shape.id);
     else drawn.delete(shape.id);
   }
 

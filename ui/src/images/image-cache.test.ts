@@ -23,7 +23,12 @@ function controlledLoader() {
   return { load, loads };
 }
 
-const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+/** Lets finished loads report and the background's turn, a task later, run. */
+const settle = async () => {
+  await tick();
+  await tick();
+};
 
 function setup(options: { limit?: number; idleLimit?: number } = {}) {
   const loader = controlledLoader();
@@ -144,22 +149,29 @@ describe('image cache', () => {
     const behind = ['m1', 'm2', 'm3', 'm4', 'm5', 'm6'].map((key) =>
       cache.retainInBackground(key, () => {}),
     );
-    expect(keys()).toEqual(['m1', 'm2', 'm3', 'm4']);
+    // A view asking in the same task goes first, and the background waits for its load.
+    const first = cache.retain('v0');
+    await settle();
+    expect(keys()).toEqual(['v0']);
+    loads[0].finish();
+    await settle();
+    expect(keys()).toEqual(['v0', 'm1', 'm2', 'm3', 'm4']);
+
     const views = ['v1', 'v2', 'm6'].map((key) => cache.retain(key));
     // A view that lets go of a waiting image leaves it to wait in the background again.
     cache.retain('m5').release();
-    loads.slice(0, 3).forEach((load) => load.finish());
+    loads.slice(1, 4).forEach((load) => load.finish());
     await settle();
     // A view asking for an image that waits in the background takes it along to the front.
-    expect(keys()).toEqual(['m1', 'm2', 'm3', 'm4', 'v1', 'v2', 'm6']);
-    loads[4].finish();
-    await settle();
-    expect(loads).toHaveLength(7);
+    expect(keys()).toEqual(['v0', 'm1', 'm2', 'm3', 'm4', 'v1', 'v2', 'm6']);
     loads[5].finish();
+    await settle();
+    expect(loads).toHaveLength(8);
     loads[6].finish();
+    loads[7].finish();
     await settle();
     expect(keys().at(-1)).toBe('m5');
-    [...behind, ...views].forEach((lease) => lease.release());
+    [first, ...behind, ...views].forEach((lease) => lease.release());
   });
 
   it('counts background images against the budget: they go after the idle ones, and their holders hear of it', async () => {
@@ -169,6 +181,7 @@ describe('image cache', () => {
       const lease = background
         ? cache.retainInBackground(key, () => dropped.push(key))
         : cache.retain(key);
+      await settle();
       loads.at(-1)!.finish(1_000);
       await lease.completion;
       return lease;

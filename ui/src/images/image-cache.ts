@@ -199,15 +199,26 @@ export function createImageCache({
     );
   }
 
+  let backgroundTurn: ReturnType<typeof setTimeout> | undefined;
+
   function pump() {
     while (active < concurrency) {
       const forViews = nextForViews();
-      if (forViews) {
-        start(...forViews, true);
-        continue;
-      }
-      // Background loads wait until the views have nothing loading or waiting.
-      const behind = activeForViews === 0 ? nextInBackground() : undefined;
+      if (!forViews) break;
+      start(...forViews, true);
+    }
+    // Background loads wait until the views have nothing loading or waiting, and start in a
+    // later task than the one that asked, so that views asking in the same render go first.
+    if (activeForViews === 0 && active < concurrency && backgroundQueue.length > 0) {
+      backgroundTurn ??= setTimeout(pumpBackground, 0);
+    }
+  }
+
+  function pumpBackground() {
+    backgroundTurn = undefined;
+    if (viewQueue.length > 0) pump();
+    while (activeForViews === 0 && active < concurrency) {
+      const behind = nextInBackground();
       if (!behind) return;
       start(...behind, false);
     }
