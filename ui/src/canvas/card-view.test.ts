@@ -93,6 +93,11 @@ describe('card view hub', () => {
   it('hands the cards to the sheet and back one wave a frame, and at once when zoomed close', () => {
     const { hub, zoomTo, drawFrame, stop } = setup();
     const waves = () => hub.view.getState().sheetWaves;
+    // Before any card is drawn, the sheet takes over at once.
+    zoomTo(0.1);
+    expect(waves()).toBe(SHEET_WAVES);
+    zoomTo(1);
+    hub.watch(500, 100, () => {});
     zoomTo(0.1);
     expect(waves()).toBe(0);
     expect(sheetShown(hub.view.getState())).toBe(true);

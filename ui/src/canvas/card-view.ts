@@ -136,10 +136,11 @@ export function createCardViewHub(
     const band = bandOf(state.transform[2]);
     if (band !== view.getState().band) {
       // Nearer than the next band, the sheet would show enlarged and the cards need their
-      // lines, so the cards take over at once.
-      if (band === 'Screens' || band === 'Detail') {
+      // lines, so the cards take over at once; with no card drawn yet, such as before the
+      // first fit, there is nothing to spread over waves either.
+      if (band === 'Screens' || band === 'Detail' || watchers.size === 0) {
         cancelWaves();
-        view.setState({ band, sheetWaves: 0 });
+        view.setState({ band, sheetWaves: sheetTarget(band) });
       } else {
         view.setState({ band });
         moveWaves();
