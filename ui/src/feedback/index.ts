@@ -1,0 +1,2 @@
+export { CommentRow, type CommentRowProps } from './CommentRow';
+export { StatusPill } from './StatusPill';
