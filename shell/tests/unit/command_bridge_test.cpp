@@ -51,10 +51,14 @@ TEST(CommandBridge, ConnectionCallsWaitingOnAFailedStartGetItsError) {
 
 TEST(CommandBridge, UpdateCommandsAnswerAndOtherNamesAreNotHandled) {
   FakeApp app(app::make_app_config());
+  // The check runs as a worker task, so a status call made while it runs is answered at once.
+  auto check = call(app, "check_for_updates");
+  EXPECT_FALSE(check->resolved || check->rejected) << "the check ran on the calling thread";
   EXPECT_EQ(call(app, "update_status")->resolved,
             Json({{"currentVersion", "0.2.5"}, {"checking", false}, {"readyVersion", nullptr}}));
+  app.run_spawned();
+  EXPECT_EQ(check->resolved, Json(nullptr));
   EXPECT_EQ(call(app, "restart_to_update")->resolved, Json(nullptr));
-  EXPECT_EQ(call(app, "check_for_updates")->resolved, Json(nullptr));
   for (const char* name : {"Connection", "update_Status", "restart", "dialog.open"}) {
     call(app, name, /*expect_handled=*/false);
   }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/app.hpp"
@@ -22,7 +23,11 @@ class FakeApp : public platform::App {
   void exit() override {}
   bool show_and_focus(const std::string&) override { return false; }
   void run_on_main(std::function<void()> task) override { task(); }
-  void spawn(std::function<void()> task) override { task(); }
+  // Tasks for the worker pool wait until the test runs them, as a slow task would.
+  void spawn(std::function<void()> task) override { spawned.push_back(std::move(task)); }
+  void run_spawned() {
+    for (auto& task : std::exchange(spawned, {})) task();
+  }
   void every(std::chrono::milliseconds interval, std::function<bool()> tick) override {
     timers.push_back({interval, std::move(tick)});
   }
@@ -42,6 +47,7 @@ class FakeApp : public platform::App {
     platform::Json payload;
   };
   std::vector<Emitted> emitted;
+  std::vector<std::function<void()>> spawned;
   struct Timer {
     std::chrono::milliseconds interval;
     std::function<bool()> tick;
