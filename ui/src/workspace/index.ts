@@ -5,6 +5,7 @@ import { createWorkspaceStore, runStoreAction, type WorkspaceState } from './sto
 
 export * from './records';
 export {
+  clockTime,
   phaseLabel,
   relativeTime,
   selectedDrafts,

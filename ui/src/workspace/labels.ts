@@ -61,6 +61,15 @@ export function relativeTime(time: string | null | undefined, now: number = Date
   return new Date(at).toLocaleDateString('en-US', { month: 'short', day: 'numeric' });
 }
 
+const twoDigits = (n: number) => String(n).padStart(2, '0');
+
+/** Local hours and minutes, two digits each; null for a time that does not parse. */
+export function clockTime(time: string): string | null {
+  const at = new Date(time);
+  if (Number.isNaN(at.getTime())) return null;
+  return `${twoDigits(at.getHours())}:${twoDigits(at.getMinutes())}`;
+}
+
 export const MAX_SEND = 200;
 
 /** The ticked drafts, in comment-list order, at most as many as one hand-off takes. */

@@ -1,14 +1,5 @@
 import { StatusDot } from '../../components/StatusDot';
-import { phaseLabel, type NativePreview, type Project } from '../../workspace';
-
-const twoDigits = (n: number) => String(n).padStart(2, '0');
-
-/** Local hours and minutes, two digits each. */
-export function clockTime(time: string): string | null {
-  const at = new Date(time);
-  if (Number.isNaN(at.getTime())) return null;
-  return `${twoDigits(at.getHours())}:${twoDigits(at.getMinutes())}`;
-}
+import { clockTime, phaseLabel, type NativePreview, type Project } from '../../workspace';
 
 interface BuildStatusProps {
   project: Project;
