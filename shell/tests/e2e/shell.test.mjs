@@ -6,6 +6,7 @@ import { basename, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   INVOKE,
+  bundle,
   executable,
   makeSandbox,
   processAlive,
@@ -163,6 +164,39 @@ test('SIGTERM at any moment of start-up runs the exit sequence and leaves no eng
       what: `the web processes to end (${when}): ${JSON.stringify(left)}`,
       timeout: 10000,
     });
+  }
+});
+
+test('one engine per data directory: a launch whose engine finds it taken fails, and the holder goes on', async (t) => {
+  const sandbox = makeSandbox();
+  t.after(() => sandbox.cleanup());
+  // A runtime directory of its own, so the single-instance check cannot send it to the holder.
+  const elsewhere = join(sandbox.root, 'run-elsewhere');
+  mkdirSync(elsewhere, { mode: 0o700 });
+  const resources = join(bundle, 'Contents/Resources');
+  const holders = {
+    'a running Quendry': () => spawn(executable, [], { env: sandbox.env, stdio: 'ignore' }),
+    'an engine started on its own': () =>
+      spawn(join(resources, 'orvel-node'), [join(resources, 'engine/main.mjs')], {
+        env: sandbox.env,
+        stdio: 'ignore',
+      }),
+  };
+  for (const [holderName, start] of Object.entries(holders)) {
+    rmSync(join(sandbox.dataDir, 'connection.json'), { force: true });
+    const holder = start();
+    const ended = new Promise((ok) => holder.on('exit', ok));
+    const record = await waitFor(() => sandbox.connection(), { what: `${holderName}'s engine` });
+
+    const second = await run(executable, [], { ...sandbox.env, XDG_RUNTIME_DIR: elsewhere });
+    assert.equal(second.code, 1, `${holderName}: ${second.stderr}`);
+    assert.match(second.stderr, /Quendry could not start: Local engine exited\./);
+    assert.deepEqual(sandbox.connection(), record, `${holderName} keeps its record`);
+    assert.ok(processAlive(record.pid), `${holderName} keeps its engine`);
+
+    holder.kill('SIGTERM');
+    await ended;
+    await waitFor(() => sandbox.processes().length === 0, { what: `${holderName} to end` });
   }
 });
 
