@@ -1,12 +1,13 @@
-// Far above what a reading client ever leaves unsent, far below what many stalled ones could cost.
-export const MAX_UNSENT_BYTES = 1024 * 1024;
+// Far more than a reading client ever leaves unsent, even after a burst of
+// changes; and each waiting event costs some fifteen times its bytes in memory.
+export const MAX_UNSENT_BYTES = 64 * 1024;
 
 /**
  * Server-Sent Events hub: one "data:" block per workspace change and a comment
  * line as heartbeat so that proxies and clients see a live connection. A
- * client that stops reading is dropped once its unsent data passes
- * MAX_UNSENT_BYTES, which would otherwise grow without end; a live client
- * reconnects and refreshes.
+ * client that stops reading is dropped once the socket's buffers are full and
+ * its unsent events pass MAX_UNSENT_BYTES, which would otherwise grow without
+ * end; a live client reconnects and refreshes.
  */
 export class EventHub {
   constructor({ heartbeatMs = 15000 } = {}) {
@@ -37,10 +38,9 @@ export class EventHub {
   #write(chunk) {
     for (const res of this.clients) {
       res.write(chunk);
-      if (res.writableLength > MAX_UNSENT_BYTES) {
-        this.clients.delete(res);
-        res.destroy();
-      }
+      if (res.writableLength <= MAX_UNSENT_BYTES) continue;
+      this.clients.delete(res);
+      res.destroy();
     }
   }
 

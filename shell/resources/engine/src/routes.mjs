@@ -24,18 +24,19 @@ export function buildRoutes(engine) {
     {
       method: 'GET',
       path: '/api/workspace',
-      handler: ({ req, res, query, cors }) => {
-        const { body, etag } = engine.snapshot(query.get('projectId'));
-        if (etagMatches(req.headers['if-none-match'], etag)) {
-          res.writeHead(304, { ...cors, ETag: etag, 'Cache-Control': 'no-cache' });
+      handler: async ({ req, res, query, cors }) => {
+        const current = engine.snapshotEtag(query.get('projectId'));
+        if (etagMatches(req.headers['if-none-match'], current)) {
+          res.writeHead(304, { ...cors, ETag: current, 'Cache-Control': 'no-cache' });
           res.end();
         } else {
+          const { body, etag } = await engine.snapshot(query.get('projectId'));
           res.writeHead(200, {
             ...cors,
             ETag: etag,
             'Cache-Control': 'no-cache',
             'Content-Type': 'application/json; charset=utf-8',
-            'Content-Length': Buffer.byteLength(body),
+            'Content-Length': body.length,
           });
           res.end(body);
         }

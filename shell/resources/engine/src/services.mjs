@@ -4,7 +4,8 @@ import { Store } from './store.mjs';
 import { removeTempFiles } from './store/files.mjs';
 import { CaptureIndex } from './capture-index.mjs';
 import { EventHub } from './events.mjs';
-import { SnapshotCache, buildSnapshot } from './workspace.mjs';
+import { buildSnapshot } from './workspace.mjs';
+import { SnapshotCache } from './snapshot-cache.mjs';
 import { buildRoutes } from './routes.mjs';
 import { WorkerPool } from './images/pool.mjs';
 import { ImageService } from './images/service.mjs';
@@ -40,24 +41,25 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
     sources: new SourceTracker(),
     watchers: new Map(),
   };
-  const snapshots = new SnapshotCache(crypto.randomBytes(4).toString('hex'));
-  engine.snapshot = (projectId) =>
-    snapshots.get(store.revision, projectId, () =>
-      buildSnapshot(
-        {
-          revision: store.revision,
-          projects: projectList(store),
-          captureStates: (id) => captures.states(id),
-          comments: [...store.values('comments')],
-          jobs: [...store.values('jobs')],
-          batches: [...store.values('batches')],
-          activities: [...store.values('activities')],
-          positions: [...store.values('positions')],
-          fingerprint: (project, screen) => engine.sources.get(project, screen),
-        },
-        projectId,
-      ),
+  /** The workspace snapshot of a project scope as it is now. */
+  engine.workspace = (projectId) =>
+    buildSnapshot(
+      {
+        revision: store.revision,
+        projects: projectList(store),
+        captureStates: (id) => captures.states(id),
+        comments: [...store.values('comments')],
+        jobs: [...store.values('jobs')],
+        batches: [...store.values('batches')],
+        activities: [...store.values('activities')],
+        positions: [...store.values('positions')],
+        fingerprint: (project, screen) => engine.sources.get(project, screen),
+      },
+      projectId,
     );
+  const snapshots = new SnapshotCache(crypto.randomBytes(4).toString('hex'));
+  engine.snapshotEtag = (projectId) => snapshots.etag(store.revision, projectId);
+  engine.snapshot = (projectId) => snapshots.get(store.revision, projectId, () => engine.workspace(projectId));
   engine.jobs = new CaptureJobs(engine);
   engine.jobs.recover();
   store.onChange((revision) => engine.events.publish(revision));
@@ -73,7 +75,8 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
     store.commit(activityOps(store, projectId, 'source', `Source changed: ${shown}`));
     const { config } = project;
     if (config.autoCapture && config.capture && !engine.jobs.hasQueued(projectId)) {
-      const stale = JSON.parse(engine.snapshot(projectId).body)
+      const stale = engine
+        .workspace(projectId)
         .screens.filter((s) => s.stale)
         .map((s) => s.id);
       if (stale.length > 0) {

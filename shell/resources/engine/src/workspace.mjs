@@ -1,4 +1,3 @@
-import crypto from 'node:crypto';
 import { publicRecord, publicJob } from './records.mjs';
 
 const CAPTURES_PER_STATE = 3;
@@ -38,10 +37,22 @@ export function isStale(fingerprint, newestCapture) {
   return fingerprint !== undefined && fingerprint !== newestCapture.sourceRevision;
 }
 
+/** How each list of stored records in a snapshot is shown; the other lists are shown as they are. */
+export const PUBLISHED = {
+  projects: publicRecord,
+  captures: publicRecord,
+  comments: publicRecord,
+  batches: publicJob,
+  jobs: publicJob,
+  activities: publicRecord,
+};
+
 /**
  * Builds the workspace snapshot from plain lists. Inputs: all projects (in
  * order), the records of the store, captureStates(projectId) (each screen
- * state's captures, oldest first) and fingerprint(projectId, screenId).
+ * state's captures, oldest first) and fingerprint(projectId, screenId). The
+ * lists named in PUBLISHED hold the stored records themselves, to be shown
+ * through their publisher.
  */
 export function buildSnapshot(
   { revision, projects, captureStates, comments, jobs, batches, activities, positions, fingerprint },
@@ -50,7 +61,7 @@ export function buildSnapshot(
   const scope = scopeProject(projects, projectId);
   const snapshot = {
     revision,
-    projects: projects.map(publicRecord),
+    projects,
     screens: [],
     captures: [],
     comments: [],
@@ -76,37 +87,11 @@ export function buildSnapshot(
     return record;
   });
   for (const list of states) {
-    for (const capture of list.slice(-CAPTURES_PER_STATE)) snapshot.captures.push(publicRecord(capture));
+    for (const capture of list.slice(-CAPTURES_PER_STATE)) snapshot.captures.push(capture);
   }
-  snapshot.comments = comments.filter(own).sort(bySeq).map(publicRecord);
-  snapshot.batches = newestBySeq(batches.filter(own), TASKS_IN_SNAPSHOT).map(publicJob);
-  snapshot.jobs = newestBySeq(jobs.filter(own), TASKS_IN_SNAPSHOT).map(publicJob);
-  snapshot.activities = newestBySeq(activities.filter(own), ACTIVITIES_IN_SNAPSHOT).map(publicRecord);
+  snapshot.comments = comments.filter(own).sort(bySeq);
+  snapshot.batches = newestBySeq(batches.filter(own), TASKS_IN_SNAPSHOT);
+  snapshot.jobs = newestBySeq(jobs.filter(own), TASKS_IN_SNAPSHOT);
+  snapshot.activities = newestBySeq(activities.filter(own), ACTIVITIES_IN_SNAPSHOT);
   return snapshot;
-}
-
-/** Serialised snapshots, made once per revision and project scope. */
-export class SnapshotCache {
-  constructor(bootId) {
-    this.bootId = bootId;
-    this.entries = new Map();
-    this.revision = -1;
-  }
-
-  get(revision, projectId, build) {
-    if (revision !== this.revision) {
-      this.entries.clear();
-      this.revision = revision;
-    }
-    const key = projectId ?? '';
-    let entry = this.entries.get(key);
-    if (!entry) {
-      const body = JSON.stringify(build());
-      const digest = crypto.createHash('sha1').update(key).digest('hex').slice(0, 12);
-      entry = { body, etag: `"${this.bootId}-${revision}-${digest}"` };
-      if (this.entries.size >= 16) this.entries.clear();
-      this.entries.set(key, entry);
-    }
-    return entry;
-  }
 }
