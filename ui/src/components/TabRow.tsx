@@ -4,7 +4,8 @@ import './tab-row.css';
 export interface Tab<T extends string> {
   value: T;
   label: string;
-  count: number;
+  /** Shown beside the label when given. */
+  count?: number;
 }
 
 interface TabRowProps<T extends string> {
@@ -23,7 +24,7 @@ const STEPS: Record<string, (index: number, length: number) => number> = {
 };
 
 /**
- * A row of tabs, each with a count. One tab stop: the arrows, Home and End move between the
+ * A row of tabs, each with its count if it has one. One tab stop: the arrows, Home and End move between the
  * tabs and select the one they reach.
  */
 export function TabRow<T extends string>({ label, tabs, selected, onSelect }: TabRowProps<T>) {
@@ -54,7 +55,7 @@ export function TabRow<T extends string>({ label, tabs, selected, onSelect }: Ta
             onClick={() => onSelect(tab.value)}
           >
             <span className="tab-label">{tab.label}</span>
-            <span className="tab-count">{tab.count}</span>
+            {tab.count !== undefined && <span className="tab-count">{tab.count}</span>}
           </button>
         );
       })}
