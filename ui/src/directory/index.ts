@@ -1,0 +1,2 @@
+export { ScreenDirectory } from './ScreenDirectory';
+export { useProjectScreens } from './use-project-screens';
