@@ -46,9 +46,7 @@ export interface SendHandlerProps extends ProjectViewProps {
 export function ScreenPanel(_props: SendHandlerProps) {
   return null;
 }
-export function FeedbackPanel(_props: SendHandlerProps) {
-  return null;
-}
+export { FeedbackPanel } from '../feedback';
 export function ActivityPanel(_props: ProjectViewProps) {
   return null;
 }
