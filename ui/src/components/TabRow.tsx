@@ -41,7 +41,7 @@ export function TabRow<T extends string>({ label, tabs, selected, onSelect }: Ta
     row.current?.querySelectorAll<HTMLElement>('[role="tab"]')[index]?.focus();
   };
   return (
-    <div ref={row} className="tab-row" role="tablist" aria-label={label} onKeyDown={onKeyDown}>
+    <div ref={row} className="tabs" role="tablist" aria-label={label} onKeyDown={onKeyDown}>
       {tabs.map((tab) => {
         const active = tab.value === selected;
         return (
@@ -49,13 +49,13 @@ export function TabRow<T extends string>({ label, tabs, selected, onSelect }: Ta
             key={tab.value}
             type="button"
             role="tab"
-            className="tab"
+            className="tabs-tab"
             aria-selected={active}
             tabIndex={active ? 0 : -1}
             onClick={() => onSelect(tab.value)}
           >
-            <span className="tab-label">{tab.label}</span>
-            {tab.count !== undefined && <span className="tab-count">{tab.count}</span>}
+            <span className="tabs-label">{tab.label}</span>
+            {tab.count !== undefined && <span className="tabs-count">{tab.count}</span>}
           </button>
         );
       })}

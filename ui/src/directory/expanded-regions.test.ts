@@ -29,8 +29,13 @@ describe('stored expanded regions', () => {
   it('writes the map under the project key, unescaped, and reads it back', () => {
     const storage = memoryStorage();
     writeExpandedRegions(storage, 'a.b', { 'A · Welcome': false, constructor: true });
-    expect(storage.values.get('orvel.regions.a.b')).toBe('{"A · Welcome":false,"constructor":true}');
-    expect(readExpandedRegions(storage, 'a.b')).toEqual({ 'A · Welcome': false, constructor: true });
+    expect(storage.values.get('orvel.regions.a.b')).toBe(
+      '{"A · Welcome":false,"constructor":true}',
+    );
+    expect(readExpandedRegions(storage, 'a.b')).toEqual({
+      'A · Welcome': false,
+      constructor: true,
+    });
   });
 
   it('ignores a failing storage', () => {
