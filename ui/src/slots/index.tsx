@@ -5,6 +5,7 @@
  * a view lands, its slot renders nothing (and a missing handler hides its controls), so the
  * interface never shows a stand-in for something it cannot do yet.
  */
+import { ScreenDirectory as Directory } from '../directory';
 import type { Project } from '../workspace/records';
 
 export interface LibraryPageProps {
@@ -30,8 +31,8 @@ export interface ScreenDirectoryProps {
   /** At narrow widths the directory floats over the canvas. */
   floating: boolean;
 }
-export function ScreenDirectory(_props: ScreenDirectoryProps) {
-  return null;
+export function ScreenDirectory({ project, floating }: ScreenDirectoryProps) {
+  return <Directory projectId={project.id} floating={floating} />;
 }
 
 export interface ProjectViewProps {
