@@ -1,5 +1,6 @@
 import { Send, Square, SquareCheck, X } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState } from 'react';
+import { TabRow } from '../components/TabRow';
 import { useWorkspace, workspaceStore, type Comment, type Project } from '../workspace';
 import { CommentList } from './CommentList';
 import {
@@ -12,7 +13,6 @@ import {
   toggleAllDrafts,
   type FeedbackTab,
 } from './feedback-lists';
-import { TabRow, tabId, tabPanelId } from './TabRow';
 import { TasksTab } from './TasksTab';
 import { useTaskHistory } from './use-task-history';
 import './feedback-panel.css';
@@ -22,8 +22,6 @@ export interface FeedbackPanelProps {
   /** Opens the send dialog with the (at most 200) comment ids. */
   onSend(commentIds: string[]): void;
 }
-
-const TABS_ID = 'feedback';
 
 function openScreen(comment: Comment) {
   const { selectScreen, update } = workspaceStore.getState();
@@ -90,20 +88,15 @@ export function FeedbackPanel({ project, onSend }: FeedbackPanelProps) {
           <X aria-hidden />
         </button>
       </header>
-      <TabRow<FeedbackTab>
-        label="Feedback Status"
-        idPrefix={TABS_ID}
-        tabs={FEEDBACK_TABS.map((id) => ({ id, count: counts[id] }))}
-        selected={tab}
-        onSelect={setTab}
-      />
-      <div
-        ref={scroller}
-        className="feedback-panel-body"
-        role="tabpanel"
-        id={tabPanelId(TABS_ID, tab)}
-        aria-labelledby={tabId(TABS_ID, tab)}
-      >
+      <div className="feedback-panel-tabs">
+        <TabRow<FeedbackTab>
+          label="Feedback Status"
+          tabs={FEEDBACK_TABS.map((value) => ({ value, label: value, count: counts[value] }))}
+          selected={tab}
+          onSelect={setTab}
+        />
+      </div>
+      <div ref={scroller} className="feedback-panel-body" role="tabpanel" aria-label={tab}>
         {tab === 'Drafts' && drafts.length > 0 && (
           <button
             type="button"
