@@ -34,7 +34,7 @@ int probe(char** argv) {
   builder
       .plugin(std::make_unique<platform::linux_backend::SingleInstancePlugin>(
           "dev.quendry.restart-probe", std::vector<std::string>{argv[0]},
-          [](platform::App&, const std::vector<std::string>&, const std::string&) {}))
+          [](platform::App&, const platform::linux_backend::LaunchNotice&) {}))
       .setup([me](platform::App& app, platform::SetupDone done) {
         std::ifstream in(std::getenv("PROBE_JOURNAL"));
         int starts = 0;

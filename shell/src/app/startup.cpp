@@ -81,8 +81,8 @@ int run(int argc, char** argv) {
   builder
       .plugin(std::make_unique<platform::linux_backend::SingleInstancePlugin>(
           build::kBundleIdentifier, args,
-          [](platform::App& app, const std::vector<std::string>&, const std::string&) {
-            app.show_and_focus(kMainWindow);
+          [](platform::App& app, const platform::linux_backend::LaunchNotice& notice) {
+            app.show_and_focus(kMainWindow, notice.startup_id);
           }))
       .plugin(std::make_unique<platform::DialogPlugin>(
           std::make_unique<platform::linux_backend::GtkFileDialogs>()))

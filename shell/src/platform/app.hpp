@@ -135,7 +135,8 @@ class App {
   virtual void request_restart() = 0;
   virtual void exit() = 0;
   // Asks the labelled window to show itself and take focus; false when there is no such window.
-  virtual bool show_and_focus(const std::string& label) = 0;
+  // startup_id is the desktop launcher's token for the launch that asked, or empty.
+  virtual bool show_and_focus(const std::string& label, const std::string& startup_id) = 0;
   virtual void run_on_main(std::function<void()> task) = 0;
   // Calls tick on the event-loop thread every interval for as long as it answers true.
   virtual void every(std::chrono::milliseconds interval, std::function<bool()> tick) = 0;

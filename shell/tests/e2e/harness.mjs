@@ -21,6 +21,9 @@ export const bundle = resolve(
   process.env.QUENDRY_BUNDLE ?? join(import.meta.dirname, '../../../build/Quendry.app'),
 );
 export const executable = join(bundle, 'Contents/MacOS/quendry');
+export const buildDir = resolve(
+  process.env.QUENDRY_BUILD_DIR ?? join(import.meta.dirname, '../../../build'),
+);
 
 export function freePort() {
   return new Promise((ok, fail) => {

@@ -6,6 +6,7 @@ import { basename, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   INVOKE,
+  buildDir,
   bundle,
   executable,
   makeSandbox,
@@ -319,4 +320,39 @@ test('native dialogs answer the chosen path, or null when cancelled', async (t) 
   assert.deepEqual(await answer(), {
     error: 'a filter extension must be letters and digits only',
   });
+});
+
+test('cmake --install adds a desktop entry with an icon, and a second start from it raises the window', async (t) => {
+  const sandbox = makeSandbox();
+  const prefix = join(sandbox.root, 'prefix');
+  execFileSync('cmake', ['--install', buildDir, '--prefix', prefix], { stdio: 'ignore' });
+  const entry = readFileSync(join(prefix, 'share/applications/dev.quendry.app.desktop'), 'utf8');
+  const key = (name) => new RegExp(`^${name}=(.*)$`, 'm').exec(entry)?.[1];
+  assert.equal(key('Name'), 'Quendry');
+  assert.equal(key('Type'), 'Application');
+  assert.ok(existsSync(join(prefix, 'share/icons/hicolor/scalable/apps', `${key('Icon')}.svg`)));
+  const launch = (env) => spawn('sh', ['-c', `exec ${key('Exec')}`], { env, stdio: 'ignore' });
+
+  const first = launch(sandbox.env);
+  const ended = new Promise((ok) => first.on('exit', (code) => ok(code)));
+  t.after(async () => {
+    first.kill('SIGTERM');
+    await ended;
+    await sandbox.cleanup();
+  });
+  await waitFor(() => sandbox.connection(), { what: 'the installed app' });
+  const installed = join(prefix, 'lib/quendry/Quendry.app/Contents/MacOS/quendry');
+  const xdotool = (...args) =>
+    execFileSync('xdotool', args, { env: sandbox.env }).toString().trim();
+  const window = await waitFor(
+    () => xdotool('search', '--onlyvisible', '--pid', String(programPid(sandbox, installed))),
+    { what: 'the window' },
+  );
+  // The root window takes the focus, as another application would.
+  xdotool('windowfocus', '--sync', xdotool('search', '--maxdepth', '0', '--name', ''));
+  assert.notEqual(xdotool('getwindowfocus'), window);
+
+  const second = launch({ ...sandbox.env, DESKTOP_STARTUP_ID: 'quendry-e2e_TIME0' });
+  assert.equal(await new Promise((ok) => second.on('exit', ok)), 0);
+  await waitFor(() => xdotool('getwindowfocus') === window, { what: 'the window to take focus' });
 });

@@ -21,7 +21,7 @@ class FakeApp : public platform::App {
   }
   void request_restart() override { restarts++; }
   void exit() override {}
-  bool show_and_focus(const std::string&) override { return false; }
+  bool show_and_focus(const std::string&, const std::string&) override { return false; }
   void run_on_main(std::function<void()> task) override { task(); }
   // Tasks for the worker pool wait until the test runs them, as a slow task would.
   void spawn(std::function<void()> task) override { spawned.push_back(std::move(task)); }

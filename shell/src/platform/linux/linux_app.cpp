@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 
@@ -307,12 +308,21 @@ void LinuxApp::exit() {
   });
 }
 
-bool LinuxApp::show_and_focus(const std::string& label) {
+bool LinuxApp::show_and_focus(const std::string& label, const std::string& startup_id) {
   if (label != config().window.label) return false;
-  run_on_main([this] {
+  run_on_main([this, startup_id] {
     if (!window_) return;
     gtk_widget_show(window_);
-    gtk_window_present(GTK_WINDOW(window_));
+    // The launcher's id ends its busy cursor, and its "_TIME<n>" is the moment of the user's
+    // click, which lets the window manager raise the window past its focus-stealing prevention.
+    guint32 time = GDK_CURRENT_TIME;
+    if (!startup_id.empty()) {
+      gdk_notify_startup_complete_with_id(startup_id.c_str());
+      if (auto at = startup_id.rfind("_TIME"); at != std::string::npos) {
+        time = static_cast<guint32>(std::strtoul(startup_id.c_str() + at + 5, nullptr, 10));
+      }
+    }
+    gtk_window_present_with_time(GTK_WINDOW(window_), time);
   });
   return true;
 }

@@ -27,7 +27,7 @@ class LinuxApp final : public App, public Application {
   void emit_to(const std::string& label, const std::string& event, const Json& payload) override;
   void request_restart() override;
   void exit() override;
-  bool show_and_focus(const std::string& label) override;
+  bool show_and_focus(const std::string& label, const std::string& startup_id) override;
   void run_on_main(std::function<void()> task) override;
   void every(std::chrono::milliseconds interval, std::function<bool()> tick) override;
   void spawn(std::function<void()> task) override;

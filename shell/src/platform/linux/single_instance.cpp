@@ -48,16 +48,18 @@ bool fill_address(sockaddr_un& address, const std::string& path) {
   return true;
 }
 
-// The notice for the running instance. Arguments or a working folder that are not UTF-8 text
-// cannot travel as JSON, so they are left out; the notice still asks for the window.
+// The notice for the running instance. Arguments or other text that are not UTF-8 cannot travel
+// as JSON, so they are left out; the notice still asks for the window.
 Json launch_notice(const std::vector<std::string>& args) {
+  const auto text = [](const char* bytes) { return bytes && support::is_utf8(bytes) ? bytes : ""; };
   Json text_args = Json::array();
   for (const auto& arg : args) {
     if (support::is_utf8(arg)) text_args.push_back(arg);
   }
   char cwd[4096];
-  const char* folder = ::getcwd(cwd, sizeof cwd) ? cwd : "";
-  return {{"args", text_args}, {"cwd", support::is_utf8(folder) ? folder : ""}};
+  return {{"args", text_args},
+          {"cwd", text(::getcwd(cwd, sizeof cwd))},
+          {"startupId", text(std::getenv("DESKTOP_STARTUP_ID"))}};
 }
 
 // Sends this launch's arguments to the running instance; false when nobody answers.
@@ -159,17 +161,18 @@ void SingleInstancePlugin::accept_one() {
   }
   ::close(fd);
   Json message = Json::parse(text, nullptr, false);
-  std::vector<std::string> args;
-  std::string cwd;
+  LaunchNotice notice;
   if (message.is_object()) {
     if (message["args"].is_array()) {
       for (const auto& a : message["args"]) {
-        if (a.is_string()) args.push_back(a.get<std::string>());
+        if (a.is_string()) notice.args.push_back(a.get<std::string>());
       }
     }
-    if (message["cwd"].is_string()) cwd = message["cwd"].get<std::string>();
+    if (message["cwd"].is_string()) notice.cwd = message["cwd"].get<std::string>();
+    if (message["startupId"].is_string())
+      notice.startup_id = message["startupId"].get<std::string>();
   }
-  callback_(*app_, args, cwd);
+  callback_(*app_, notice);
 }
 
 }  // namespace platform::linux_backend

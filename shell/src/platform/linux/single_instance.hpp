@@ -11,10 +11,16 @@ namespace platform::linux_backend {
 // One running process per user: the first holds a lock file and listens on a Unix socket beside
 // it; a later launch sends its arguments there and ends. Without a usable lock or socket the
 // launch simply goes on.
+// What a later launch tells the running process.
+struct LaunchNotice {
+  std::vector<std::string> args;
+  std::string cwd;
+  std::string startup_id;  // the desktop launcher's startup notification id, or empty
+};
+
 class SingleInstancePlugin final : public Plugin {
  public:
-  using Callback =
-      std::function<void(App&, const std::vector<std::string>& args, const std::string& cwd)>;
+  using Callback = std::function<void(App&, const LaunchNotice& notice)>;
 
   SingleInstancePlugin(std::string identifier, std::vector<std::string> args, Callback callback);
   ~SingleInstancePlugin() override;
