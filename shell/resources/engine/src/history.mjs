@@ -22,3 +22,23 @@ export function pageNewestFirst(records, cursor, size) {
   const next = older.length > size ? encodeCursor(page[page.length - 1].seq) : null;
   return { records: page, next };
 }
+
+/** Where a record with this seq stands in a list ordered by seq: the first entry not below it. */
+export function seqPosition(list, seq) {
+  let low = 0;
+  let high = list.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (list[middle].seq < seq) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+/** As pageNewestFirst, for records already ordered by seq, oldest first: no walk over the whole list. */
+export function pageOrdered(ascending, cursor, size) {
+  const end = seqPosition(ascending, decodeCursor(cursor));
+  const records = ascending.slice(Math.max(0, end - size), end).reverse();
+  const next = end > size ? encodeCursor(records[records.length - 1].seq) : null;
+  return { records, next };
+}

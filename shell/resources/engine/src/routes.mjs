@@ -2,6 +2,7 @@ import * as schemas from './schemas.mjs';
 import { notFound } from './errors.mjs';
 import { connectProject, saveConfig } from './projects.mjs';
 import { addComment, setCommentStatus } from './comments.mjs';
+import { cancelBatch } from './batches.mjs';
 import { savePositions, savePosition } from './positions.mjs';
 import { taskHistory, taskOutput, captureHistory, requireCapture } from './tasks.mjs';
 import { ImageService, sendPng } from './images/service.mjs';
@@ -99,10 +100,10 @@ export function buildRoutes(engine) {
       schema: schemas.cancelRequest,
       handler: ({ body }) => {
         if (body.kind === 'job') return engine.jobs.cancel(body.id);
-        throw notFound('This agent task does not exist.');
+        return cancelBatch(store, body.id);
       },
     },
-    { method: 'GET', path: '/api/task-history', handler: ({ query }) => taskHistory(store, query) },
+    { method: 'GET', path: '/api/task-history', handler: ({ query }) => taskHistory(engine.tasks, query) },
     { method: 'GET', path: '/api/output/', handler: ({ query }) => taskOutput(engine, query) },
     { method: 'GET', path: '/api/capture-history', handler: ({ query }) => captureHistory(engine.captures, query) },
     {

@@ -3,6 +3,7 @@ import crypto from 'node:crypto';
 import { Store } from './store.mjs';
 import { removeTempFiles } from './store/files.mjs';
 import { CaptureIndex } from './capture-index.mjs';
+import { TaskIndex } from './task-index.mjs';
 import { EventHub } from './events.mjs';
 import { buildSnapshot } from './workspace.mjs';
 import { SnapshotCache } from './snapshot-cache.mjs';
@@ -22,8 +23,9 @@ import { activityOps, plural } from './activities.mjs';
  */
 export async function openServices({ dataDir, journals, log, heartbeatMs, demoProject, mark }) {
   const captures = new CaptureIndex();
+  const tasks = { batches: new TaskIndex(), jobs: new TaskIndex() };
   const [store] = await Promise.all([
-    Store.open(path.join(dataDir, 'store'), { journals, log, indexes: { captures } }),
+    Store.open(path.join(dataDir, 'store'), { journals, log, indexes: { captures, ...tasks } }),
     // Interrupted atomic writes of earlier runs; the store folder sees to its own.
     ...['', 'captures', 'derived'].map((folder) => removeTempFiles(path.join(dataDir, folder))),
   ]);
@@ -33,6 +35,7 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
     dataDir,
     store,
     captures,
+    tasks,
     pool,
     log,
     closing: false,

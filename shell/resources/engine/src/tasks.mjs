@@ -1,5 +1,5 @@
 import { badRequest, notFound } from './errors.mjs';
-import { pageNewestFirst } from './history.mjs';
+import { pageNewestFirst, pageOrdered } from './history.mjs';
 import { publicJob, publicRecord } from './records.mjs';
 import { ImageService } from './images/service.mjs';
 
@@ -14,12 +14,10 @@ function kindOf(query) {
   return kind;
 }
 
-/** GET /task-history: agent tasks or capture jobs of a project, newest first. */
-export function taskHistory(store, query) {
+/** GET /task-history: agent tasks or capture jobs of a project, newest first; `tasks` indexes each kind. */
+export function taskHistory(tasks, query) {
   const kind = kindOf(query);
-  const projectId = query.get('projectId') ?? '';
-  const own = [...store.values(kind)].filter((record) => record.projectId === projectId);
-  const page = pageNewestFirst(own, query.get('before'), TASK_PAGE);
+  const page = pageOrdered(tasks[kind].of(query.get('projectId') ?? ''), query.get('before'), TASK_PAGE);
   return { records: page.records.map(publicJob), next: page.next };
 }
 
