@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { EMPTY_DRAFT } from './drafts';
-import { captureList, filterByPlatform, platformLabel, shownCapture } from './capture-list';
+import { platformLabel } from './capture-labels';
+import { captureList, filterByPlatform, shownCapture } from './capture-list';
 import { captureRecord } from './test-captures';
 
 const ids = { projectId: 'p', screenId: 'home', stateId: 'default' };

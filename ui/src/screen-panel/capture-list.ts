@@ -1,4 +1,3 @@
-import { titleCase } from '../workspace/labels';
 import type { Capture } from '../workspace/records';
 import { hasContent, type CommentDraft } from './drafts';
 
@@ -50,6 +49,3 @@ export function shownCapture(
   if (hasContent(draft) && draft.captureId === null) return null;
   return filtered[0] ?? null;
 }
-
-export const platformLabel = (platform: string) =>
-  platform === 'ios' ? 'iOS' : titleCase(platform);

@@ -44,9 +44,7 @@ export { ComparisonView } from '../comparison/ComparisonView';
 export interface SendHandlerProps extends ProjectViewProps {
   onSend(commentIds: string[]): void;
 }
-export function ScreenPanel(_props: SendHandlerProps) {
-  return null;
-}
+export { ScreenPanel } from '../screen-panel';
 export { FeedbackPanel } from '../feedback';
 export function ActivityPanel(_props: ProjectViewProps) {
   return null;
