@@ -1,122 +1,131 @@
-// Measures the engine on a generated project of 1,000 screens and 10,000
-// captures: workspace snapshot latency (200 and 304), snapshot size and
-// thumbnail throughput. Prints the figures; asserts nothing.
+// Measures a real engine process on a generated project of 1,000 screens and
+// 100,000 captures: start-up to the connection record and to the first
+// answer, GET /workspace (304, and 200 after a change), writes through a
+// compaction, a capture job, thumbnails, event-loop stalls in every phase,
+// resident memory and stalled event clients. Prints each figure beside its
+// target; asserts nothing.
 import fs from 'node:fs';
 import path from 'node:path';
+import { Worker } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
-import { startEngine, tempDir } from '../test/helpers/engine.mjs';
+import { startEngine } from '../test/helpers/engine.mjs';
 import { waitForJob } from '../test/helpers/jobs.mjs';
+import { generateProject, generateDataDir } from './generate.mjs';
+import { stalledClients } from './stalled-clients.mjs';
 
 const SCREENS = 1000;
-const STATES = 2;
-const ROUNDS = 5;
+const CAPTURES = 100000;
+const STARTS = 3;
 const CAPTURE = path.join(path.dirname(fileURLToPath(import.meta.url)), 'generated-capture.mjs');
 
-function percentile(values, p) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-}
-
-const ms = (value) => `${value.toFixed(2)} ms`;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const p99 = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.99)];
+const ms = (value) => `${value.toFixed(value < 10 ? 2 : 0)} ms`;
+const row = (label, value, target = '') => console.log(`${label.padEnd(44)} ${value.padEnd(34)} ${target}`);
 
 async function timed(fn) {
-  const start = process.hrtime.bigint();
+  const start = performance.now();
   const result = await fn();
-  return { result, ms: Number(process.hrtime.bigint() - start) / 1e6 };
+  return { result, ms: performance.now() - start };
 }
 
-function generateProject() {
-  const root = tempDir('quendry-bench-project-');
-  const regions = ['Onboarding', 'Home', 'Orders', 'Account', 'Plans and Offers', 'Support'];
-  const screens = [];
-  fs.mkdirSync(path.join(root, 'src'));
-  for (let i = 0; i < SCREENS; i += 1) {
-    const id = `screen-${String(i).padStart(4, '0')}`;
-    fs.writeFileSync(path.join(root, 'src', `${id}.swift`), `struct Screen${i}View: View {}\n`);
-    screens.push({
-      id,
-      title: `Screen ${i}`,
-      group: regions[i % regions.length],
-      files: [`src/${id}.swift`],
-      states: [
-        { id: 'default', name: 'Default' },
-        { id: 'empty', name: 'Empty' },
-      ],
-    });
+function memory(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kib = (name) => Number(new RegExp(`${name}:\\s+(\\d+)`).exec(status)[1]);
+  return { rss: kib('VmRSS') / 1024, peak: kib('VmHWM') / 1024 };
+}
+
+/** The engine's own start-up milestones, from the line it logs once its sources are watched. */
+async function timeline(engine) {
+  for (;;) {
+    const line = /start-up, in ms since the process began: (.*)/.exec(engine.log())?.[1];
+    if (line)
+      return Object.fromEntries(line.split(', ').map((mark) => [mark.split(' ')[0], Number(mark.split(' ')[1])]));
+    await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  const edges = screens.slice(1).map((s, i) => ({ id: `e${i}`, from: screens[i].id, to: s.id, action: 'next' }));
-  fs.mkdirSync(path.join(root, '.quendry'));
-  fs.writeFileSync(path.join(root, '.quendry', 'project.json'), JSON.stringify({ name: 'Generated', screens, edges }));
-  return root;
 }
 
-const engine = await startEngine();
+const probe = new Worker(new URL('./probe.mjs', import.meta.url));
+const phase = (name) => probe.postMessage({ phase: name });
+
+console.log(`Generating ${SCREENS} screens and ${CAPTURES} captures…`);
+const project = generateProject(SCREENS);
+const { dataDir, projectId } = await generateDataDir(project, CAPTURES);
+const storeBytes = fs
+  .readdirSync(path.join(dataDir, 'store'))
+  .reduce((sum, name) => sum + fs.statSync(path.join(dataDir, 'store', name)).size, 0);
+console.log(`store: ${(storeBytes / 1048576).toFixed(0)} MiB\n`);
+
+async function start() {
+  phase('start-up');
+  const engine = await startEngine({ dataDir });
+  probe.postMessage({ port: engine.port });
+  const { ms: first } = await timed(() => engine.api('GET', `/workspace?projectId=${projectId}`));
+  const marks = await timeline(engine);
+  return { engine, marks, first };
+}
+
+let { engine, marks, first } = await start();
+const query = `/workspace?projectId=${projectId}`;
 try {
-  const root = generateProject();
-  const { json: project } = await engine.api('POST', '/projects', { root });
-  console.log(`project: ${SCREENS} screens × ${STATES} states`);
-  for (let round = 0; round < ROUNDS; round += 1) {
-    const config = {
-      ...project.config,
-      capture: { program: process.execPath, args: [CAPTURE, String(round >= 3 ? 7 : 0)], timeoutSeconds: 600 },
-    };
-    await engine.api('POST', '/config', { projectId: project.id, config });
-    const { ms: took } = await timed(async () => {
-      const { json: job } = await engine.api('POST', '/capture', { projectId: project.id });
-      const done = await waitForJob(engine, project.id, job.id, undefined, 600000);
-      if (done.status !== 'complete') throw new Error(`capture failed: ${done.error}`);
-    });
-    const kind = round === 0 ? 'first' : round === 3 ? 'pixels changed' : 'pixels unchanged';
-    console.log(
-      `capture job ${round + 1} (${kind}): ${SCREENS * STATES} captures stored in ${(took / 1000).toFixed(1)} s`,
-    );
-  }
-  const query = `/workspace?projectId=${project.id}`;
-
-  const rebuilt = [];
-  let size = 0;
-  for (let i = 0; i < 40; i += 1) {
-    await engine.api('POST', '/position', {
-      projectId: project.id,
-      layout: 'light-table',
-      screenId: 'screen-0000',
-      position: { x: i, y: i },
-    });
-    const { result, ms: took } = await timed(() => engine.api('GET', query));
-    rebuilt.push(took);
-    size = result.buffer.length;
-  }
-  const cached = [];
-  let etag;
-  for (let i = 0; i < 200; i += 1) {
-    const { result, ms: took } = await timed(() => engine.api('GET', query));
-    cached.push(took);
-    etag = result.headers.etag;
-  }
+  phase('reads');
+  const { result: cold, ms: coldMs } = await timed(() => engine.api('GET', query));
   const notModified = [];
   for (let i = 0; i < 500; i += 1) {
-    const { result, ms: took } = await timed(() => engine.api('GET', query, undefined, { 'If-None-Match': etag }));
+    const { result, ms: took } = await timed(() =>
+      engine.api('GET', query, undefined, { 'If-None-Match': cold.headers.etag }),
+    );
     if (result.status !== 304) throw new Error(`expected 304, got ${result.status}`);
     notModified.push(took);
   }
-  const { json: snapshot } = await engine.api('GET', query);
-  console.log(`stored captures: 10000 (snapshot carries ${snapshot.captures.length}, newest 3 per state)`);
-  console.log(`snapshot size: ${(size / 1024).toFixed(0)} KiB`);
-  console.log(
-    `GET /workspace 200 after a change: median ${ms(percentile(rebuilt, 50))}, p99 ${ms(percentile(rebuilt, 99))}`,
-  );
-  console.log(
-    `GET /workspace 200 unchanged:      median ${ms(percentile(cached, 50))}, p99 ${ms(percentile(cached, 99))}`,
-  );
-  console.log(
-    `GET /workspace 304:                median ${ms(percentile(notModified, 50))}, p99 ${ms(percentile(notModified, 99))}`,
-  );
+  const changed = [];
+  const writes = [];
+  for (let i = 0; i < 40; i += 1) {
+    const position = { projectId, layout: 'light-table', screenId: 'screen-0000', position: { x: i, y: i } };
+    writes.push((await timed(() => engine.api('POST', '/position', position))).ms);
+    const { result, ms: took } = await timed(() =>
+      engine.api('GET', query, undefined, { 'If-None-Match': cold.headers.etag }),
+    );
+    if (result.status !== 200) throw new Error(`expected 200, got ${result.status}`);
+    changed.push(took);
+  }
 
-  // Thumbnails as the interface loads them: four at a time, retrying a 429 after Retry-After.
-  const ids = snapshot.captures.slice(0, 240).map((c) => c.id);
+  phase('writes through a compaction');
+  const storeDir = path.join(dataDir, 'store');
+  const stateBefore = fs.statSync(path.join(storeDir, 'state.jsonl')).mtimeMs;
+  const folded = () =>
+    fs.statSync(path.join(storeDir, 'state.jsonl')).mtimeMs !== stateBefore &&
+    fs.readdirSync(storeDir).filter((name) => name.startsWith('journal')).length === 1;
+  const positions = project.config.screens.map((screen, i) => ({
+    screenId: screen.id,
+    position: { x: i * 1.5, y: i / 3 },
+  }));
+  const large = [];
+  const { ms: compactionMs } = await timed(async () => {
+    while (!folded() && large.length < 500) {
+      const body = { projectId, layout: 'light-table', positions };
+      large.push((await timed(() => engine.api('POST', '/positions', body))).ms);
+    }
+  });
+
+  phase('a capture job of 2,000 captures');
+  const config = { ...project.config, capture: { program: process.execPath, args: [CAPTURE], timeoutSeconds: 600 } };
+  await engine.api('POST', '/config', { projectId, config });
+  const { ms: captureMs } = await timed(async () => {
+    const { json: job } = await engine.api('POST', '/capture', { projectId });
+    const done = await waitForJob(engine, projectId, job.id, undefined, 600000);
+    if (done.status !== 'complete') throw new Error(`capture failed: ${done.error}`);
+  });
+
+  phase('thumbnails');
+  const { json: snapshot, buffer } = await engine.api('GET', query);
+  const ids = snapshot.captures
+    .filter((c) => c.id.length > 18)
+    .slice(0, 240)
+    .map((c) => c.id);
   let retries = 0;
   const queue = [...ids];
-  const { ms: took } = await timed(() =>
+  const { ms: thumbnailsMs } = await timed(() =>
     Promise.all(
       [0, 1, 2, 3].map(async () => {
         while (queue.length > 0) {
@@ -132,15 +141,65 @@ try {
       }),
     ),
   );
-  console.log(
-    `thumbnails (300 px, first render, 4 at a time): ${(ids.length / (took / 1000)).toFixed(1)} per second, ${retries} retries after 429`,
-  );
-  const { ms: again } = await timed(async () => {
-    for (const id of ids) await engine.api('GET', `/captures/${id}/thumbnail?width=300`);
+  const used = memory(engine.child.pid);
+
+  const starts = [marks];
+  const firsts = [first];
+  const idle = [];
+  for (let i = 1; i < STARTS; i += 1) {
+    await engine.stop();
+    ({ engine, marks, first } = await start());
+    starts.push(marks);
+    firsts.push(first);
+    idle.push(memory(engine.child.pid).rss);
+  }
+  const { phases } = await new Promise((resolve) => {
+    probe.once('message', resolve);
+    probe.postMessage({ report: true });
   });
-  console.log(
-    `thumbnails (300 px, already rendered, one at a time): ${(ids.length / (again / 1000)).toFixed(0)} per second`,
+  const stalled = await stalledClients(50);
+  const reading = await stalledClients(50, { reading: true, events: stalled.events });
+
+  const each = (name) => starts.map((m) => m[name]);
+  console.log(`${'figure'.padEnd(44)} ${'measured'.padEnd(34)} target`);
+  row('start-up to the connection record', `median ${ms(median(each('record')))} of ${STARTS}`, 'under 500 ms');
+  row(
+    '  node ready / modules / journals / record',
+    `${median(each('main'))} / ${median(each('http'))} / ${median(each('journals'))} / ${median(each('record'))} ms`,
   );
+  row(
+    '  store loaded / ready / sources watched',
+    `${median(each('store'))} / ${median(each('ready'))} / ${median(each('sources'))} ms`,
+  );
+  row('first GET /workspace after the record', `median ${ms(median(firsts))}`);
+  row('GET /workspace 200, first of a revision', ms(coldMs));
+  row('GET /workspace 304', `median ${ms(median(notModified))}, p99 ${ms(p99(notModified))}`, 'median under 1 ms');
+  row(
+    'GET /workspace 200 after a change',
+    `median ${ms(median(changed))}, p99 ${ms(p99(changed))}`,
+    'median under 100 ms',
+  );
+  row('POST /position', `median ${ms(median(writes))}`);
+  row('snapshot size', `${(buffer.length / 1024).toFixed(0)} KiB, ${snapshot.captures.length} captures`);
+  row('POST /positions of 1,000 screens', `median ${ms(median(large))}, longest ${ms(Math.max(...large))}`);
+  row('  until a compaction had folded the journal', `${large.length} writes, ${(compactionMs / 1000).toFixed(1)} s`);
+  row('capture job storing 2,000 captures', `${(captureMs / 1000).toFixed(1)} s`);
+  row(
+    'thumbnails, 300 px, 4 at a time',
+    `${(ids.length / (thumbnailsMs / 1000)).toFixed(0)} per second, ${retries} retries`,
+  );
+  console.log('event-loop stalls over 50 ms (target: none):');
+  for (const [name, stats] of Object.entries(phases)) {
+    row(`  ${name}`, `${stats.over} of ${stats.count} probes, longest ${ms(stats.longest)}`);
+  }
+  row('resident memory after all of the above', `${used.rss.toFixed(0)} MiB, peak ${used.peak.toFixed(0)} MiB`);
+  row('resident memory just after a restart', `median ${median(idle).toFixed(0)} MiB`);
+  row(
+    '50 stalled event clients (hub in this process)',
+    `${stalled.dropped} dropped by event ${stalled.events}; heap ${stalled.before.toFixed(0)} → peak ${stalled.peak.toFixed(0)} MiB`,
+  );
+  row('  the same with 50 reading clients', `heap ${reading.before.toFixed(0)} → peak ${reading.peak.toFixed(0)} MiB`);
 } finally {
   await engine.stop();
+  await probe.terminate();
 }

@@ -31,15 +31,16 @@ export function buildRoutes(engine) {
           res.writeHead(304, { ...cors, ETag: current, 'Cache-Control': 'no-cache' });
           res.end();
         } else {
-          const { body, etag } = await engine.snapshot(query.get('projectId'));
+          const { chunks, length, etag } = await engine.snapshot(query.get('projectId'));
           res.writeHead(200, {
             ...cors,
             ETag: etag,
             'Cache-Control': 'no-cache',
             'Content-Type': 'application/json; charset=utf-8',
-            'Content-Length': body.length,
+            'Content-Length': length,
           });
-          res.end(body);
+          for (const chunk of chunks) res.write(chunk);
+          res.end();
         }
         return { raw: true };
       },

@@ -6,13 +6,17 @@ import { fsyncDir } from '../fsatomic.mjs';
 
 // Small enough that serialising one chunk never holds the event loop for long.
 const CHUNK_CHARS = 256 * 1024;
+// Flushed as it goes, so that no single flush is large enough to hold up the journal's.
+const SYNC_BYTES = 4 * 1024 * 1024;
 
+/** Writes the whole text; answers its length in bytes. */
 async function writeAll(handle, text) {
   const buffer = Buffer.from(text);
   for (let done = 0; done < buffer.length;) {
     const { bytesWritten } = await handle.write(buffer, done, buffer.length - done);
     done += bytesWritten;
   }
+  return buffer.length;
 }
 
 /**
@@ -26,12 +30,16 @@ export async function writeState(dir, revision, lists) {
   const handle = await fsp.open(tmp, 'wx', 0o600);
   try {
     let text = `${JSON.stringify({ revision })}\n`;
+    let unsynced = 0;
     for (const [c, records] of lists) {
       for (const r of records) {
         text += `${JSON.stringify({ c, r })}\n`;
-        if (text.length >= CHUNK_CHARS) {
-          await writeAll(handle, text);
-          text = '';
+        if (text.length < CHUNK_CHARS) continue;
+        unsynced += await writeAll(handle, text);
+        text = '';
+        if (unsynced >= SYNC_BYTES) {
+          await handle.datasync();
+          unsynced = 0;
         }
       }
     }
