@@ -31,7 +31,11 @@ export const CommentItem = memo(function CommentItem({
 }: CommentItemProps) {
   const screen = (
     <>
-      {screenCode && <span className="feedback-item-code">{screenCode}</span>}
+      {screenCode && (
+        <>
+          <span className="feedback-item-code">{screenCode}</span>{' '}
+        </>
+      )}
       <span className="feedback-item-title">{screenTitle}</span>
     </>
   );
