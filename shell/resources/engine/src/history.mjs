@@ -14,15 +14,6 @@ export function decodeCursor(cursor) {
   return Number(match[1]);
 }
 
-/** Answers {records, next}: up to `size` records older than the cursor. */
-export function pageNewestFirst(records, cursor, size) {
-  const before = decodeCursor(cursor);
-  const older = records.filter((record) => record.seq < before).sort((a, b) => b.seq - a.seq);
-  const page = older.slice(0, size);
-  const next = older.length > size ? encodeCursor(page[page.length - 1].seq) : null;
-  return { records: page, next };
-}
-
 /** Where a record with this seq stands in a list ordered by seq: the first entry not below it. */
 export function seqPosition(list, seq) {
   let low = 0;
@@ -35,7 +26,10 @@ export function seqPosition(list, seq) {
   return low;
 }
 
-/** As pageNewestFirst, for records already ordered by seq, oldest first: no walk over the whole list. */
+/**
+ * Answers {records, next}: up to `size` records older than the cursor, newest first, from records
+ * kept in seq order (oldest first), so a page is a slice and never a walk over the whole list.
+ */
 export function pageOrdered(ascending, cursor, size) {
   const end = seqPosition(ascending, decodeCursor(cursor));
   const records = ascending.slice(Math.max(0, end - size), end).reverse();

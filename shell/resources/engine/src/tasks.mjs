@@ -1,5 +1,5 @@
 import { badRequest, notFound } from './errors.mjs';
-import { pageNewestFirst, pageOrdered } from './history.mjs';
+import { pageOrdered } from './history.mjs';
 import { publicJob, publicRecord } from './records.mjs';
 import { ImageService } from './images/service.mjs';
 
@@ -34,7 +34,8 @@ export function taskOutput(engine, query) {
 /** GET /capture-history: captures of one screen state, newest first. */
 export function captureHistory(captures, query) {
   const own = captures.history(query.get('projectId') ?? '', query.get('screenId') ?? '', query.get('stateId') ?? '');
-  const page = pageNewestFirst(own, query.get('before'), CAPTURE_PAGE);
+  // The index keeps each state's captures in seq order: a page is a slice, not a sort.
+  const page = pageOrdered(own, query.get('before'), CAPTURE_PAGE);
   return { captures: page.records.map(publicRecord), next: page.next };
 }
 
