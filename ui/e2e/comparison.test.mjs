@@ -1,18 +1,31 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { captureProject, connectProject, openInterface, startStack } from './harness.mjs';
-import { makePaintedProject, runColour } from './paint-capture.mjs';
+import { makePaintProject } from './paint-project.mjs';
 
 // The engine answers 429 while it is busy rendering; the image loader waits and asks again, but
 // Chromium still logs the refused request.
 const unexpected = (problems) => problems.filter((text) => !/status of 429/.test(text));
 
 const difference = (a, b) => a.map((channel, i) => Math.abs(channel - b[i]));
-const BLACK = [0, 0, 0];
-// Fractions of the frame: the painted screen's header (the same on every run) and its middle
-// (the run's colour).
-const HEADER = 0.04;
 const MIDDLE = 0.5;
+
+/** The colour in the middle of a PNG, decoded by the browser. */
+function middleColour(page, png) {
+  return page.evaluate(
+    async (bytes) => {
+      const blob = new Blob([new Uint8Array(bytes)], { type: 'image/png' });
+      const bitmap = await createImageBitmap(blob);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const x = Math.floor(bitmap.width / 2);
+      const y = Math.floor(bitmap.height / 2);
+      return [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
+    },
+    [...png],
+  );
+}
 
 /** The colour on screen at a point of the element, given as fractions of its box. */
 async function colourAt(page, locator, fx, fy) {
@@ -23,17 +36,7 @@ async function colourAt(page, locator, fx, fy) {
     width: 1,
     height: 1,
   };
-  const png = await page.screenshot({ clip });
-  return page.evaluate(
-    async (bytes) => {
-      const blob = new Blob([new Uint8Array(bytes)], { type: 'image/png' });
-      const canvas = new OffscreenCanvas(1, 1);
-      const context = canvas.getContext('2d');
-      context.drawImage(await createImageBitmap(blob), 0, 0);
-      return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
-    },
-    [...png],
-  );
+  return middleColour(page, await page.screenshot({ clip }));
 }
 
 function assertColour(actual, expected, what) {
@@ -44,16 +47,17 @@ function assertColour(actual, expected, what) {
 describe('capture comparison in Chromium against the real engine', () => {
   let stack;
   let project;
-  // Three runs of the painter: oldest first, each following the one before.
+  // Three runs of the painter, one colour each: oldest first, each following the one before.
   let captures;
-  const colour = (capture) => runColour(captures.indexOf(capture));
+  let colours;
+  const colour = (capture) => colours[captures.indexOf(capture)];
 
   before(async () => {
     stack = await startStack({ secondProject: false });
-    project = await connectProject(stack.engine, makePaintedProject(stack.base));
+    project = await connectProject(stack.engine, makePaintProject(stack.base).root);
     for (let run = 0; run < 3; run += 1) await captureProject(stack.engine, project.id);
     const history = await stack.engine
-      .api(`/capture-history?projectId=${project.id}&screenId=swatch&stateId=default`)
+      .api(`/capture-history?projectId=${project.id}&screenId=home&stateId=default`)
       .then((response) => response.json());
     captures = history.captures.reverse();
   });
@@ -70,6 +74,13 @@ describe('capture comparison in Chromium against the real engine', () => {
         'orvel.directory': 'closed',
       },
     });
+    if (!colours) {
+      colours = [];
+      for (const { id } of captures) {
+        const image = await stack.engine.api(`/captures/${id}/image`);
+        colours.push(await middleColour(opened.page, Buffer.from(await image.arrayBuffer())));
+      }
+    }
     const diffs = [];
     opened.page.on('request', (request) => {
       const match = /\/captures\/([^/]+)\/diff$/.exec(new URL(request.url()).pathname);
@@ -80,9 +91,9 @@ describe('capture comparison in Chromium against the real engine', () => {
 
   /** Opens the screen's captures in its panel and compares the one at `row` (newest first). */
   async function compareRow(page, row) {
-    const panel = page.getByRole('region', { name: 'Swatch Details' });
+    const panel = page.getByRole('region', { name: 'Home Details' });
     if (!(await panel.isVisible())) {
-      await page.locator('.react-flow__node[data-id="swatch"]').click();
+      await page.locator('.react-flow__node[data-id="home"]').click();
       await panel.getByRole('tab', { name: 'Source' }).click();
     }
     await panel
@@ -146,7 +157,6 @@ describe('capture comparison in Chromium against the real engine', () => {
       const shown = image(page, 'Capture Difference');
       await shown.waitFor();
       assert.deepEqual(diffs, [newest.id]);
-      assertColour(await colourAt(page, shown, 0.5, HEADER), BLACK, 'unchanged header');
       assertColour(
         await colourAt(page, shown, 0.5, MIDDLE),
         difference(colour(newest), colour(previous)),
@@ -188,7 +198,6 @@ describe('capture comparison in Chromium against the real engine', () => {
       const blended = content(page, 'Difference');
       await image(page, 'After Difference').waitFor();
       await image(page, 'Before Capture').waitFor();
-      assertColour(await colourAt(page, blended, 0.5, HEADER), BLACK, 'unchanged header');
       assertColour(
         await colourAt(page, blended, 0.5, MIDDLE),
         difference(colour(newest), colour(oldest)),
@@ -203,7 +212,7 @@ describe('capture comparison in Chromium against the real engine', () => {
 
   it('goes back to the canvas on Escape and on "Compare"', async () => {
     const { context, page, problems } = await open();
-    const canvas = page.locator('.react-flow__node[data-id="swatch"]');
+    const canvas = page.locator('.react-flow__node[data-id="home"]');
     try {
       await compareRow(page, 0);
       await showMode(page, 'Difference');
@@ -211,7 +220,7 @@ describe('capture comparison in Chromium against the real engine', () => {
       await canvas.waitFor();
       assert.equal(await page.getByRole('tablist', { name: 'Comparison Mode' }).count(), 0);
       // The comparison took Escape; the panel stays for the next one.
-      assert.ok(await page.getByRole('region', { name: 'Swatch Details' }).isVisible());
+      assert.ok(await page.getByRole('region', { name: 'Home Details' }).isVisible());
 
       await compareRow(page, 1);
       await page.getByRole('button', { name: 'Compare', exact: true }).click();

@@ -1,13 +1,16 @@
 // The capture command of the painted test project: every requested screen state comes out as a
 // small phone-shaped PNG of one colour, a new colour on every run (the run count lives in the
 // folder given as the first argument). A number in "copies" there asks for that many captures
-// of each state in one run, each in its own colour.
+// of each state in one run, each in its own colour, and "size" ("1200x2600") another size.
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
 
-const WIDTH = 120;
-const HEIGHT = 260;
+const stateDir = process.argv[2];
+const sizeFile = join(stateDir, 'size');
+const [WIDTH, HEIGHT] = existsSync(sizeFile)
+  ? readFileSync(sizeFile, 'utf8').split('x').map(Number)
+  : [120, 260];
 
 function chunk(type, data) {
   const length = Buffer.alloc(4);
@@ -43,7 +46,6 @@ function colour(n) {
   return [f(0), f(8), f(4)];
 }
 
-const stateDir = process.argv[2];
 const out = process.env.ORVEL_CAPTURE_OUTPUT;
 const wanted = new Set(JSON.parse(process.env.ORVEL_CAPTURE_SCREENS));
 const config = JSON.parse(

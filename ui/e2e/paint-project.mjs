@@ -33,7 +33,8 @@ export const PAINT_SCREENS = [
 
 /**
  * Writes the project under `parent` and its capture command beside it; the command keeps its run
- * count in the returned `stateDir`, where `setCopies(n)` asks for n captures per state and run.
+ * count in the returned `stateDir`, where `setCopies(n)` asks for n captures per state and run
+ * and `setSize(width, height)` for images of another size.
  */
 export function makePaintProject(parent, name = 'Painted') {
   const root = join(parent, name.toLowerCase());
@@ -71,5 +72,6 @@ export function makePaintProject(parent, name = 'Painted') {
     root,
     stateDir,
     setCopies: (copies) => writeFileSync(join(stateDir, 'copies'), String(copies)),
+    setSize: (width, height) => writeFileSync(join(stateDir, 'size'), `${width}x${height}`),
   };
 }

@@ -4,7 +4,7 @@
 // change nothing but the clip: the changes it made are printed).
 
 import { captureProject, connectProject, openInterface } from '../../e2e/harness.mjs';
-import { makePaintedProject } from '../../e2e/paint-capture.mjs';
+import { makePaintProject } from '../../e2e/paint-project.mjs';
 import { scriptMs } from '../script-time.mjs';
 
 const INTERACTION_MS = 100;
@@ -79,10 +79,9 @@ function watchChanges(page) {
 }
 
 export default async function comparison(stack) {
-  const project = await connectProject(
-    stack.engine,
-    makePaintedProject(stack.base, { name: 'Large Swatch', width: 1200, height: 2600 }),
-  );
+  const painted = makePaintProject(stack.base, 'Large');
+  painted.setSize(1200, 2600);
+  const project = await connectProject(stack.engine, painted.root);
   await captureProject(stack.engine, project.id);
   await captureProject(stack.engine, project.id);
 
@@ -99,8 +98,8 @@ export default async function comparison(stack) {
       images.push(request.url());
   });
   try {
-    await page.locator('.react-flow__node[data-id="swatch"]').click();
-    const panel = page.getByRole('region', { name: 'Swatch Details' });
+    await page.locator('.react-flow__node[data-id="home"]').click();
+    const panel = page.getByRole('region', { name: 'Home Details' });
     await panel.getByRole('tab', { name: 'Source' }).click();
     const compare = panel.getByRole('button', { name: /^Compare Capture/ }).first();
     await compare.waitFor();
