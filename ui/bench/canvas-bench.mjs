@@ -1,8 +1,10 @@
 // Canvas benchmark: the screen canvas with 250, 1,000 and 2,000 cards of a generated project
 // served by the real engine, against a plain @xyflow/react page with as many plain nodes, both
-// driven through every zoom band by the same pan-and-zoom script in Chromium. Prints frame
-// times (median, p95, max), long tasks and the JS heap, and our figures as a ratio of the
-// plain page's. Measures and prints; asserts nothing.
+// driven through every zoom band by the same pan-and-zoom script in Chromium. Prints the time
+// from the snapshot to the canvas shown and to every card in view drawn with its image (the
+// plain page: from its script to its nodes shown), frame times (median, p95, max), long tasks
+// and the JS heap, our figures as a ratio of the plain page's, and the canvas's JS heap and
+// image memory at rest at each zoom preset. Measures and prints; asserts nothing.
 //
 // Usage: scripts/bench-canvas [--cards 250,1000,2000]   (builds the interface first)
 
@@ -21,11 +23,16 @@ import {
 } from '../e2e/harness.mjs';
 import { generateProject } from './generate.mjs';
 import { panAndZoomThroughBands } from './measure.mjs';
+import { heapAfterCollection, imageMemory } from './memory.mjs';
+import { openingTimes, recordOpening, recordPlainOpening } from './opening.mjs';
 
 const UI = join(REPO, 'ui');
 const CAPTURE = join(REPO, 'shell', 'resources', 'engine', 'bench', 'generated-capture.mjs');
 const VIEW = { width: 1440, height: 900 };
 const IMAGES_WAIT_MS = 120_000;
+const PRESETS = ['Orvel', 'Region', 'Screens', 'Detail'];
+/** A view counts as at rest once every card in view has stayed drawn this long. */
+const REST_MS = 1_000;
 
 // The thumbnail widths the sweep asks for at a device pixel ratio of 1 (56 up to z ≈ 0.24, 300
 // beyond); the engine renders each once and keeps it.
@@ -51,14 +58,6 @@ function summarise({ frames, longTasks, bands }, heap) {
     heapMb: heap / 1024 / 1024,
     bands,
   };
-}
-
-async function heapAfterCollection(page) {
-  const session = await page.context().newCDPSession(page);
-  await session.send('HeapProfiler.collectGarbage');
-  const { usedSize } = await session.send('Runtime.getHeapUsage');
-  await session.detach();
-  return usedSize;
 }
 
 async function measure(page) {
@@ -93,34 +92,58 @@ async function renderThumbnails(engine, projectId) {
   await Promise.all(Array.from({ length: RENDERS_AT_ONCE }, next));
 }
 
-async function runCanvas(browser, server, project, cards) {
+/** Waits until every card in view has stayed drawn with its image for a while. */
+async function atRest(page) {
+  await page.waitForFunction(
+    (ms) => {
+      const { drawn } = window.__mapDrawn();
+      window.__restSince = drawn ? (window.__restSince ?? performance.now()) : undefined;
+      return drawn && performance.now() - window.__restSince >= ms;
+    },
+    REST_MS,
+    { timeout: IMAGES_WAIT_MS, polling: 100 },
+  );
+}
+
+/**
+ * The JS heap and image memory at rest at each zoom preset, chosen in the zoom dock around the
+ * middle of the first region.
+ */
+async function memoryByPreset(page, browser, project) {
+  await page.evaluate(
+    (detail) => window.dispatchEvent(new CustomEvent('orvel:fit-region', { detail })),
+    { projectId: project.id, group: project.config.screens[0].group },
+  );
+  await atRest(page);
+  const figures = [];
+  for (const preset of PRESETS) {
+    await page.getByRole('button', { name: 'Zoom Presets' }).click();
+    await page.getByRole('button', { name: new RegExp(`^${preset}`) }).click();
+    await atRest(page);
+    const heap = await heapAfterCollection(page);
+    figures.push({ preset, heap, images: await imageMemory(browser) });
+  }
+  return figures;
+}
+
+async function runCanvas(browser, server, project) {
   const context = await browser.newContext({ viewport: VIEW, colorScheme: 'dark' });
   await context.addInitScript((id) => {
     localStorage.setItem('orvel.page', 'workspace');
     localStorage.setItem('orvel.project', id);
     localStorage.setItem('orvel.directory', 'closed');
   }, project.id);
+  await context.addInitScript(recordOpening);
   const page = await context.newPage();
   try {
-    const started = Date.now();
     await page.goto(server.url);
-    await page.locator('.react-flow__node-screen').first().waitFor({ timeout: 60_000 });
-    const shown = Date.now() - started;
-    // Every card's small thumbnail (shared with the minimap) before measuring, so the figures
-    // show drawing rather than the first downloads; the minimap's surface counts those it drew.
-    const drawn = () =>
-      Number(document.querySelector('.minimap-cards canvas')?.dataset.thumbnails ?? 0);
-    await page
-      .waitForFunction(
-        (count) =>
-          Number(document.querySelector('.minimap-cards canvas')?.dataset.thumbnails ?? 0) >= count,
-        cards,
-        { timeout: IMAGES_WAIT_MS, polling: 500 },
-      )
-      .catch(() => {});
-    const images = await page.evaluate(drawn);
-    const loaded = Date.now() - started;
-    return { ...(await measure(page)), shownMs: shown, imagesMs: loaded, images };
+    await page.waitForFunction(() => window.__opening.drawn !== null, undefined, {
+      timeout: IMAGES_WAIT_MS,
+      polling: 250,
+    });
+    const opening = await page.evaluate(openingTimes);
+    const frames = await measure(page);
+    return { ...frames, ...opening, memory: await memoryByPreset(page, browser, project) };
   } finally {
     await context.close();
   }
@@ -128,12 +151,16 @@ async function runCanvas(browser, server, project, cards) {
 
 async function runPlain(browser, plainServer, cards) {
   const context = await browser.newContext({ viewport: VIEW, colorScheme: 'dark' });
+  await context.addInitScript(recordPlainOpening);
   const page = await context.newPage();
   try {
     await page.goto(`${plainServer.url}index.html?cards=${cards}`);
-    await page.locator('.react-flow__node').first().waitFor({ timeout: 60_000 });
+    await page.waitForFunction(() => window.__opening.shown !== null, undefined, {
+      timeout: 60_000,
+    });
     await page.waitForTimeout(1_000);
-    return await measure(page);
+    const shownMs = await page.evaluate(() => window.__opening.shown);
+    return { ...(await measure(page)), shownMs };
   } finally {
     await context.close();
   }
@@ -142,22 +169,28 @@ async function runPlain(browser, plainServer, cards) {
 const ms = (value) => `${value.toFixed(1)} ms`.padStart(9);
 const ratio = (ours, plain) => (plain > 0 ? `${(ours / plain).toFixed(2)}×` : '–').padStart(7);
 
+const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`.padStart(9);
+const megabytes = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MB`.padStart(9);
+
 function printSize(cards, ours, plain) {
   console.log(
     `\n${cards} cards  (${ours.frames} / ${plain.frames} frames; zoom stops ${ours.bands.map((z) => z.toFixed(3)).join(', ')})`,
   );
-  console.log(
-    `  canvas shown after ${(ours.shownMs / 1000).toFixed(1)} s; ${ours.images} of ${cards} thumbnails after ${(ours.imagesMs / 1000).toFixed(1)} s`,
-  );
   console.log('                      canvas      plain    ratio');
   const row = (label, a, b, format = ms) =>
     console.log(`  ${label.padEnd(16)}${format(a)}  ${format(b)}  ${ratio(a, b)}`);
+  row('canvas shown', ours.shownMs, plain.shownMs, seconds);
+  console.log(`  ${'images in view'.padEnd(16)}${seconds(ours.drawnMs)}`);
   row('frame median', ours.median, plain.median);
   row('frame p95', ours.p95, plain.p95);
   row('frame max', ours.max, plain.max);
   row('long tasks', ours.longTasks, plain.longTasks, (n) => String(n).padStart(9));
   row('long task time', ours.longTaskMs, plain.longTaskMs);
   row('JS heap', ours.heapMb, plain.heapMb, (mb) => `${mb.toFixed(1)} MB`.padStart(9));
+  console.log('  at rest            JS heap   images');
+  for (const { preset, heap, images } of ours.memory) {
+    console.log(`  ${preset.padEnd(16)}${megabytes(heap)}${megabytes(images)}`);
+  }
 }
 
 async function main() {
@@ -206,7 +239,7 @@ async function main() {
       console.log(
         `rendered their ${SWEEP_WIDTHS.join(' and ')} px thumbnails in ${((Date.now() - rendering) / 1000).toFixed(1)} s`,
       );
-      const ours = await runCanvas(browser, server, project, cards);
+      const ours = await runCanvas(browser, server, project);
       const plain = await runPlain(browser, plainServer, cards);
       printSize(cards, ours, plain);
     }

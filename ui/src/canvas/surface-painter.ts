@@ -107,6 +107,8 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
     else drawPlaces(context, scene, colours, dirty);
     for (const id of drawn) if (!byId.has(id)) drawn.delete(id);
     drawnScene = scene;
+    // Marks for tests and the benchmark: how many shapes, and how many with their thumbnail.
+    canvas.dataset.shapes = String(scene.shapes.length);
     canvas.dataset.thumbnails = String(drawn.size);
     onDrawn?.();
   }

@@ -34,14 +34,18 @@ export interface TilePicture {
   stop(): void;
 }
 
+/** The surface's data attributes as they stood when it was pictured. */
+export type PictureMarks = Readonly<Record<string, string | undefined>>;
+
 /**
- * Pictures the surface after it is drawn and hands each decoded picture's address to `show`.
+ * Pictures the surface after it is drawn and hands each decoded picture's address to `show`,
+ * with the surface's marks as they stood when it was pictured.
  * A later drawing wins over an earlier one still on its way, and every address but the shown
  * one is revoked; the shown one is revoked when the next replaces it or on stop.
  */
 export function createTilePicture(
   surface: HTMLCanvasElement,
-  show: (url: string) => void,
+  show: (url: string, marks: PictureMarks) => void,
   tools: PictureTools = browserTools,
 ): TilePicture {
   let latest = 0;
@@ -51,6 +55,7 @@ export function createTilePicture(
   function picture() {
     const ticket = ++latest;
     const current = () => !stopped && ticket === latest;
+    const marks = { ...surface.dataset };
     surface.toBlob((blob) => {
       if (!blob || !current()) return;
       const url = tools.createUrl(blob);
@@ -60,7 +65,7 @@ export function createTilePicture(
             tools.revokeUrl(url);
             return;
           }
-          show(url);
+          show(url, marks);
           if (shown !== null) tools.revokeUrl(shown);
           shown = url;
         },
