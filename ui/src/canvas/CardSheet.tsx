@@ -1,5 +1,6 @@
 import { useReactFlowStoreApi, ViewportPortal } from '@xyflow/react';
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useStore } from 'zustand';
 import {
   sheetScene,
   sheetStyle,
@@ -19,11 +20,15 @@ import { useSurfacePainter } from './use-surface-painter';
 import { nearView } from './zoom';
 
 const SheetTile = memo(function SheetTile({
+  index,
   scene,
   thumbnails,
+  onPictured,
 }: {
+  index: number;
   scene: SurfaceScene<SheetShape>;
   thumbnails: ThumbnailHub;
+  onPictured: (index: number) => void;
 }) {
   const [source, setSource] = useState<HTMLCanvasElement | null>(null);
   const picture = useRef<HTMLImageElement>(null);
@@ -40,15 +45,18 @@ const SheetTile = memo(function SheetTile({
   // The painter draws at the next frame, after this has started listening.
   useEffect(() => {
     if (!source) return;
-    const next = createTilePicture(source, (url) => {
-      if (picture.current) picture.current.src = url;
+    const next = createTilePicture(source, (url, marks) => {
+      if (!picture.current) return;
+      picture.current.src = url;
+      Object.assign(picture.current.dataset, marks);
+      onPictured(index);
     });
     pictures.current = next;
     return () => {
       next.stop();
       pictures.current = null;
     };
-  }, [source]);
+  }, [source, index, onPictured]);
   const { x, y, width, height } = scene.bounds;
   return (
     <>
@@ -68,7 +76,11 @@ const SheetTile = memo(function SheetTile({
 /** The far-out drawing of the cards, in the map's coordinates above the card elements. */
 function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: ThumbnailHub }) {
   const { viewportStore } = useReactFlowStoreApi();
-  const cardView = useCardViewHub().view;
+  const hub = useCardViewHub();
+  const cardView = hub.view;
+  // Tiles exist only while the sheet is kept: once the view has settled where the sheet is not
+  // shown, its tiles, pictures and surfaces are let go.
+  const kept = useStore(cardView, (view) => view.sheetKept);
   const [sheet, setSheet] = useState<HTMLDivElement | null>(null);
   const scene = useMemo(() => sheetScene(nodes, surfacePixelRatio()), [nodes]);
   const { x, y, width, height } = scene.bounds;
@@ -78,6 +90,28 @@ function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails:
   );
   const tiles = grid.tiles;
   const scenes = useMemo(() => tileScenes(scene, grid), [scene, grid]);
+
+  // Cards pass to the sheet once each of its tiles shows a picture.
+  const picturedTiles = useRef(new Set<number>());
+  const count = useRef(tiles.length);
+  useEffect(() => {
+    count.current = tiles.length;
+  }, [tiles.length]);
+  const onPictured = useCallback(
+    (index: number) => {
+      picturedTiles.current.add(index);
+      const done = [...picturedTiles.current].filter((tile) => tile < count.current);
+      if (done.length >= count.current) {
+        hub.sheetPictured(true);
+      }
+    },
+    [hub],
+  );
+  useEffect(() => {
+    if (kept) return;
+    picturedTiles.current.clear();
+    hub.sheetPictured(false);
+  }, [kept, hub]);
 
   // Shows, while the sheet draws cards, the tiles near the view, and hides all others.
   useEffect(() => {
@@ -95,14 +129,22 @@ function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails:
     show();
     const stops = [viewportStore.subscribe(show), cardView.subscribe(show)];
     return () => stops.forEach((stop) => stop());
-  }, [sheet, tiles, viewportStore, cardView]);
+    // Again once kept tiles are back, so that those near the view show.
+  }, [sheet, tiles, kept, viewportStore, cardView]);
 
   return (
     <ViewportPortal>
       <div ref={setSheet} className="card-sheet" aria-hidden>
-        {scenes.map((part, index) => (
-          <SheetTile key={index} scene={part} thumbnails={thumbnails} />
-        ))}
+        {kept &&
+          scenes.map((part, index) => (
+            <SheetTile
+              key={index}
+              index={index}
+              scene={part}
+              thumbnails={thumbnails}
+              onPictured={onPictured}
+            />
+          ))}
       </div>
     </ViewportPortal>
   );

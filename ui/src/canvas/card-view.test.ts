@@ -69,7 +69,12 @@ describe('card view hub', () => {
 
   it('changes the band at once and the thumbnail width only once the view is still', () => {
     const { hub, zoomTo, drawFrame } = setup();
-    expect(hub.view.getState()).toEqual({ band: 'Detail', thumbnail: 300, sheetWaves: 0 });
+    expect(hub.view.getState()).toEqual({
+      band: 'Detail',
+      thumbnail: 300,
+      sheetWaves: 0,
+      sheetKept: false,
+    });
 
     // Out through two bands: the band follows each step, the width waits.
     zoomTo(0.5);
@@ -98,6 +103,7 @@ describe('card view hub', () => {
     expect(waves()).toBe(SHEET_WAVES);
     zoomTo(1);
     hub.watch(500, 100, () => {});
+    hub.sheetPictured(true);
     zoomTo(0.1);
     expect(waves()).toBe(0);
     expect(sheetShown(hub.view.getState())).toBe(true);
@@ -141,5 +147,39 @@ describe('card view hub', () => {
     for (let index = 0; index < 600; index += 1) counts[sheetWave(`screen-${index}:state`)] += 1;
     for (const count of counts) expect(count).toBeGreaterThan(600 / SHEET_WAVES / 2);
     expect(sheetWave('a')).toBe(sheetWave('a'));
+  });
+
+  it('keeps the sheet until the view settles where it is not shown, and passes cards to it once it is pictured', () => {
+    const { hub, zoomTo, drawFrame } = setup();
+    const view = () => hub.view.getState();
+    hub.watch(500, 100, () => {});
+    zoomTo(0.1);
+    expect(view()).toMatchObject({ sheetKept: true, sheetWaves: 0 });
+    drawFrame();
+    expect(view().sheetWaves).toBe(0);
+    hub.sheetPictured(true);
+    drawFrame();
+    expect(view().sheetWaves).toBe(1);
+
+    // Out of the band: kept while the waves pass back and the view moves, let go once still.
+    zoomTo(0.2);
+    drawFrame();
+    expect(view()).toMatchObject({ sheetWaves: 0, sheetKept: true });
+    vi.advanceTimersByTime(VIEW_SETTLE_MS - 1);
+    zoomTo(0.21);
+    vi.advanceTimersByTime(VIEW_SETTLE_MS);
+    expect(view().sheetKept).toBe(true);
+    drawFrame();
+    expect(view().sheetKept).toBe(false);
+
+    // Back far out: kept at once, and the cards wait for the new pictures.
+    hub.sheetPictured(false);
+    zoomTo(0.1);
+    expect(view().sheetKept).toBe(true);
+    drawFrame();
+    expect(view().sheetWaves).toBe(0);
+    hub.sheetPictured(true);
+    drawFrame();
+    expect(view().sheetWaves).toBe(1);
   });
 });

@@ -12,6 +12,11 @@ export interface CardView {
   thumbnail: number;
   /** Cards whose wave lies below this are drawn by the card sheet, not by themselves. */
   sheetWaves: number;
+  /**
+   * Whether the sheet keeps its tiles: from the moment it is shown until the view has settled
+   * where it is not, when its tiles, pictures and surfaces are let go.
+   */
+  sheetKept: boolean;
 }
 
 /**
@@ -74,8 +79,11 @@ export function createCardViewHub(
   const view = createStore<CardView>()(() => {
     const state = viewport.getState();
     const band = bandOf(state.transform[2]);
-    return { band, thumbnail: thumbnailOf(state), sheetWaves: sheetTarget(band) };
+    const sheetWaves = sheetTarget(band);
+    return { band, thumbnail: thumbnailOf(state), sheetWaves, sheetKept: sheetWaves > 0 };
   });
+  /** Whether the kept sheet has pictured its tiles, so that cards may pass to it. */
+  let sheetReady = false;
   const watchers = new Set<{ x: number; y: number; near: boolean; notify(): void }>();
 
   const isNear = (x: number, y: number, state = viewport.getState()) =>
@@ -110,22 +118,40 @@ export function createCardViewHub(
     frames,
   );
 
+  const release = createSettle(
+    () => {
+      if (!sheetShown(view.getState())) view.setState({ sheetKept: false });
+    },
+    VIEW_SETTLE_MS,
+    frames,
+  );
+  /** Keeps the sheet while it is shown; once it is not, lets it go when the view settles. */
+  function keepOrRelease() {
+    if (!sheetShown(view.getState())) {
+      release.moved();
+      return;
+    }
+    release.cancel();
+    if (!view.getState().sheetKept) view.setState({ sheetKept: true });
+  }
+
+  /** The next wave: towards the sheet only once it has pictured its tiles. */
+  function waveStep(): number {
+    const { band, sheetWaves } = view.getState();
+    const step = Math.sign(sheetTarget(band) - sheetWaves);
+    return step > 0 && !sheetReady ? 0 : step;
+  }
   let waveFrame: number | undefined;
   function nextWave() {
     waveFrame = undefined;
-    const { band, sheetWaves } = view.getState();
-    const target = sheetTarget(band);
-    if (sheetWaves === target) return;
-    view.setState({ sheetWaves: sheetWaves + Math.sign(target - sheetWaves) });
+    const step = waveStep();
+    if (step === 0) return;
+    view.setState({ sheetWaves: view.getState().sheetWaves + step });
+    keepOrRelease();
     waveFrame = frames.request(nextWave);
   }
   function moveWaves() {
-    if (
-      waveFrame === undefined &&
-      view.getState().sheetWaves !== sheetTarget(view.getState().band)
-    ) {
-      waveFrame = frames.request(nextWave);
-    }
+    if (waveFrame === undefined && waveStep() !== 0) waveFrame = frames.request(nextWave);
   }
   function cancelWaves() {
     if (waveFrame !== undefined) frames.cancel(waveFrame);
@@ -146,6 +172,7 @@ export function createCardViewHub(
         moveWaves();
       }
     }
+    keepOrRelease();
     if (thumbnailOf(state) !== view.getState().thumbnail) thumbnails.moved();
     else thumbnails.cancel();
     reports.request();
@@ -166,6 +193,11 @@ export function createCardViewHub(
         stop: () => watchers.delete(watcher),
       };
     },
+    /** Tells whether the kept sheet has pictured its tiles, which cards wait for to pass to it. */
+    sheetPictured(ready: boolean) {
+      sheetReady = ready;
+      moveWaves();
+    },
     /** Follows the viewport until the returned function is called. */
     start() {
       const unsubscribe = viewport.subscribe(update);
@@ -175,6 +207,7 @@ export function createCardViewHub(
         unsubscribe();
         reports.cancel();
         thumbnails.cancel();
+        release.cancel();
         cancelWaves();
       };
     },
