@@ -1,9 +1,16 @@
-import { Worker } from 'node:worker_threads';
+import os from 'node:os';
+import { fork } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+const WORKER = fileURLToPath(new URL('./worker.mjs', import.meta.url));
+// Below the engine's own priority: decoding yields the processor to the loop that answers requests.
+const NICENESS = 5;
 
 /**
- * Up to `size` image workers, started when work comes and ended after
- * `idleMs` without any, since each holds its own heap; tasks wait in order
- * for a free one.
+ * Up to `size` image processes, started when work comes and ended after
+ * `idleMs` without any: a process gives all its memory back when it ends,
+ * where a worker thread's would stay with the engine. Tasks wait in order
+ * for a free process.
  */
 export class WorkerPool {
   constructor(size, { idleMs = 15000 } = {}) {
@@ -18,8 +25,12 @@ export class WorkerPool {
   }
 
   #spawn() {
-    const worker = new Worker(new URL('./worker.mjs', import.meta.url));
-    worker.unref();
+    const worker = fork(WORKER, [], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'], execArgv: [] });
+    try {
+      os.setPriority(worker.pid, NICENESS);
+    } catch {
+      // Not allowed here: the work still gets done, only less politely.
+    }
     worker.on('message', ({ id, result, error }) => {
       const task = this.pending.get(id);
       this.pending.delete(id);
@@ -27,16 +38,18 @@ export class WorkerPool {
       else task.resolve(result);
       this.#release(worker);
     });
-    worker.on('error', (error) => {
-      for (const [id, task] of this.pending) {
-        if (task.worker === worker) {
-          this.pending.delete(id);
-          task.reject(error);
-        }
-      }
+    const ended = (reason) => {
+      if (!this.workers.includes(worker)) return;
       this.#forget(worker);
+      for (const [id, task] of this.pending) {
+        if (task.worker !== worker) continue;
+        this.pending.delete(id);
+        task.reject(new Error(`The image process ended unexpectedly (${reason}).`));
+      }
       if (!this.closed && this.queue.length > 0) this.#spawn();
-    });
+    };
+    worker.on('error', (error) => ended(error.message));
+    worker.on('exit', (code, signal) => ended(signal ?? `exit status ${code}`));
     this.workers.push(worker);
     this.#release(worker);
   }
@@ -56,7 +69,7 @@ export class WorkerPool {
     this.idle.push(worker);
     worker.idleTimer = setTimeout(() => {
       this.#forget(worker);
-      worker.terminate();
+      worker.kill();
     }, this.idleMs);
     worker.idleTimer.unref();
   }
@@ -65,7 +78,7 @@ export class WorkerPool {
     clearTimeout(worker.idleTimer);
     task.worker = worker;
     this.pending.set(task.id, task);
-    worker.postMessage({ id: task.id, op: task.op, args: task.args });
+    worker.send({ id: task.id, op: task.op, args: task.args });
   }
 
   run(op, args) {
@@ -83,7 +96,11 @@ export class WorkerPool {
 
   async close() {
     this.closed = true;
-    for (const worker of this.workers) clearTimeout(worker.idleTimer);
-    await Promise.all(this.workers.map((worker) => worker.terminate()));
+    const exits = this.workers.map((worker) => new Promise((resolve) => worker.once('exit', resolve)));
+    for (const worker of this.workers) {
+      clearTimeout(worker.idleTimer);
+      worker.kill();
+    }
+    await Promise.all(exits);
   }
 }

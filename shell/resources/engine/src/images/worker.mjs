@@ -1,6 +1,5 @@
-// Image work off the engine's event loop: decode, scale, compare and encode PNGs.
+// Image work in a process of its own: decode, scale, compare and encode PNGs.
 import fs from 'node:fs';
-import { parentPort } from 'node:worker_threads';
 import { PNG } from 'pngjs';
 import { resizeToWidth, diffImages, samePixels } from './pixels.mjs';
 import { writeFileAtomicSync } from '../fsatomic.mjs';
@@ -24,10 +23,12 @@ const operations = {
   same: ({ a, b }) => ({ same: samePixels(read(a), read(b)) }),
 };
 
-parentPort.on('message', ({ id, op, args }) => {
+process.on('message', ({ id, op, args }) => {
   try {
-    parentPort.postMessage({ id, result: operations[op](args) });
+    process.send({ id, result: operations[op](args) });
   } catch (error) {
-    parentPort.postMessage({ id, error: error.message });
+    process.send({ id, error: error.message });
   }
 });
+// The engine went away, however it ended: so does its helper.
+process.on('disconnect', () => process.exit(0));
