@@ -10,10 +10,12 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import {
   captureProject,
+  connectProject,
   openInterface,
   REPO,
   startStack,
 } from "../ui/e2e/harness.mjs";
+import { makePaintProject } from "../ui/e2e/paint-project.mjs";
 import { seedFeedbackProject } from "../ui/e2e/feedback-fixture.mjs";
 
 const OUT = join(REPO, "ui", "screenshots");
@@ -207,6 +209,71 @@ async function shootFeedback(stack, project, view, theme, width) {
   }
 }
 
+// Every comparison mode, started as a person would from the screen panel's capture history, on
+// a painted project captured three times: the newest capture against the one it follows, and the
+// oldest against the newest for the blended difference.
+const COMPARISON_VIEWS = [
+  {
+    name: "comparison-side",
+    row: 0,
+    mode: "Side by Side",
+    shows: "After Capture",
+  },
+  { name: "comparison-slider", row: 0, mode: "Slider", shows: "After Capture" },
+  {
+    name: "comparison-difference",
+    row: 0,
+    mode: "Difference",
+    shows: "Capture Difference",
+  },
+  {
+    name: "comparison-blend",
+    row: 2,
+    mode: "Difference",
+    shows: "After Difference",
+  },
+];
+
+async function shootComparisons(stack) {
+  const painted = makePaintProject(stack.base, "Compared");
+  const project = await connectProject(stack.engine, painted.root);
+  for (let run = 0; run < 3; run += 1)
+    await captureProject(stack.engine, project.id);
+  for (const theme of ["dark", "light"]) {
+    for (const width of [1440, 760]) {
+      for (const view of COMPARISON_VIEWS) {
+        const { context, page, problems } = await openInterface(stack, {
+          width,
+          storage: {
+            "orvel.page": "workspace",
+            "orvel.project": project.id,
+            "orvel.directory": "closed",
+            "orvel.theme": theme,
+          },
+        });
+        try {
+          await card(page, "home").click();
+          const panel = page.getByRole("region", { name: "Home Details" });
+          await panel.getByRole("tab", { name: "Source" }).click();
+          await panel
+            .getByRole("button", { name: /^Compare Capture/ })
+            .nth(view.row)
+            .click();
+          await page.getByRole("tab", { name: view.mode, exact: true }).click();
+          await page
+            .getByRole("img", { name: view.shows, exact: true })
+            .waitFor();
+          await page.evaluate(() => document.fonts.ready);
+          const suffix = width === 1440 ? "" : `-${width}`;
+          await save(page, `${view.name}-${theme}${suffix}`, problems);
+        } finally {
+          await context.close();
+        }
+      }
+    }
+  }
+}
+
 async function main() {
   mkdirSync(OUT, { recursive: true });
   const stack = await startStack();
@@ -216,6 +283,7 @@ async function main() {
       for (const view of VIEWS) await shoot(stack, view, theme);
       for (const view of CANVAS_VIEWS) await shootCanvas(stack, view, theme);
     }
+    await shootComparisons(stack);
     const feedback = await seedFeedbackProject(stack, { drafts: 12 });
     for (const theme of ["dark", "light"]) {
       for (const width of [1440, 760]) {
