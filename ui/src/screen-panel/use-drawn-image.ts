@@ -33,12 +33,11 @@ export function useDrawnImage(stage: RefObject<HTMLElement | null>): Box | null 
     const measure = () => {
       const image = element.querySelector('img');
       const drawn = image ? drawnImageBox(image) : null;
+      // Absolute children are placed from inside the stage's border.
       const origin = element.getBoundingClientRect();
-      const next = drawn && {
-        ...drawn,
-        left: drawn.left - origin.left,
-        top: drawn.top - origin.top,
-      };
+      const left = origin.left + element.clientLeft;
+      const top = origin.top + element.clientTop;
+      const next = drawn && { ...drawn, left: drawn.left - left, top: drawn.top - top };
       setBox((previous) => (sameBox(previous, next) ? previous : next));
     };
     // The first observation measures at once; the others follow resizes, swapped images and loads.
