@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type RefObject } from 'react';
 
 /** Items drawn at first, and added each time the end of the list comes near. */
-const STEP = 100;
+const STEP = 30;
 
 /**
  * How many items of a long list to draw: a first batch, growing as the end scrolls within
