@@ -15,6 +15,7 @@ import {
 } from './feedback-lists';
 import { TasksTab } from './TasksTab';
 import { useTaskHistory } from './use-task-history';
+import '../components/side-panel.css';
 import './feedback-panel.css';
 
 export interface FeedbackPanelProps {
@@ -75,7 +76,7 @@ export function FeedbackPanel({ project, onSend }: FeedbackPanelProps) {
   };
 
   return (
-    <section className="feedback-panel" aria-label="Feedback">
+    <section className="side-panel feedback-panel" aria-label="Feedback">
       <header className="feedback-panel-head">
         <h2 className="feedback-panel-heading">Feedback</h2>
         <button

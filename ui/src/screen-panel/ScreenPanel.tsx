@@ -12,6 +12,7 @@ import { FlowTab } from './FlowTab';
 import { SourceTab } from './SourceTab';
 import { StatesTab } from './StatesTab';
 import { useCaptureLists, useScreenSession } from './use-screen-session';
+import '../components/side-panel.css';
 import './screen-panel.css';
 
 export interface ScreenPanelProps {
@@ -82,7 +83,7 @@ function ScreenDetails({ project, screen, label, labels, onSend }: DetailsProps)
   ];
 
   return (
-    <section className="screen-panel" aria-label={`${label.displayTitle} Details`}>
+    <section className="side-panel screen-panel" aria-label={`${label.displayTitle} Details`}>
       <header className="screen-panel-head">
         <div className="screen-panel-heading">
           <p className="screen-panel-region">
