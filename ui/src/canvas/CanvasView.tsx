@@ -167,12 +167,17 @@ export function CanvasView({ project }: { project: Project }) {
       void flow.zoomTo(zoom, { duration: animated ? animationMs() : 0 }),
     [flow],
   );
+  // Centred in the canvas as it is laid out now: a selection also opens the screen panel, which
+  // narrows the canvas before the canvas component has measured it again.
   const centreOn = useCallback(
-    (node: CanvasNode, minimumZoom: number) =>
-      void flow.setCenter(node.position.x + CARD_MIDDLE.x, node.position.y + CARD_MIDDLE.y, {
-        zoom: Math.max(minimumZoom, flow.getZoom()),
-        duration: animationMs(),
-      }),
+    (node: CanvasNode, minimumZoom: number) => {
+      const size = root.current?.getBoundingClientRect();
+      if (!size) return;
+      const zoom = Math.max(minimumZoom, flow.getZoom());
+      const x = size.width / 2 - (node.position.x + CARD_MIDDLE.x) * zoom;
+      const y = size.height / 2 - (node.position.y + CARD_MIDDLE.y) * zoom;
+      void flow.setViewport({ x, y, zoom }, { duration: animationMs() });
+    },
     [flow],
   );
 
@@ -237,12 +242,11 @@ export function CanvasView({ project }: { project: Project }) {
     const region = layout.regions.find((candidate) => candidate.group === detail.group);
     const node = region ? flow.getNode(region.id) : undefined;
     if (!node) return;
-    fitRect({
-      x: node.position.x,
-      y: node.position.y,
-      width: node.width ?? 0,
-      height: node.height ?? 0,
-    });
+    // A region is fitted with the plain padding: it is looked at, not the whole map.
+    void flow.fitBounds(
+      { x: node.position.x, y: node.position.y, width: node.width ?? 0, height: node.height ?? 0 },
+      { padding: `${FIT_FRACTION * 100}%`, duration: animationMs() },
+    );
   });
   useEffect(() => {
     const listener = (event: Event) => fitRegion(event);
