@@ -27,7 +27,6 @@ import { heapAfterCollection, imageMemory } from './memory.mjs';
 import { openingTimes, recordOpening, recordPlainOpening } from './opening.mjs';
 
 const UI = join(REPO, 'ui');
-const CAPTURE = join(REPO, 'shell', 'resources', 'engine', 'bench', 'generated-capture.mjs');
 const VIEW = { width: 1440, height: 900 };
 const IMAGES_WAIT_MS = 120_000;
 const PRESETS = ['Orvel', 'Region', 'Screens', 'Detail'];
@@ -229,7 +228,7 @@ async function main() {
     );
 
     for (const cards of SIZES) {
-      const root = generateProject(base, cards, CAPTURE);
+      const root = generateProject(base, cards);
       const project = await connectProject(engine, root);
       const started = Date.now();
       await captureProject(engine, project.id, 900_000);

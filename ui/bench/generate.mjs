@@ -2,7 +2,13 @@
 // regions, chained by connections, whose capture command is the engine's own benchmark capture
 // (one phone-sized PNG for every screen).
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const CAPTURE = resolve(
+  dirname(fileURLToPath(import.meta.url)),
+  '../../shell/resources/engine/bench/generated-capture.mjs',
+);
 
 const GROUPS = [
   'A · Accounts',
@@ -19,7 +25,7 @@ const GROUPS = [
   'Trips',
 ];
 
-export function generateProject(parent, count, captureScript) {
+export function generateProject(parent, count) {
   const root = join(parent, `generated-${count}`);
   mkdirSync(join(root, '.quendry'), { recursive: true });
   const screens = Array.from({ length: count }, (_, i) => ({
@@ -39,7 +45,7 @@ export function generateProject(parent, count, captureScript) {
     name: `Generated ${count}`,
     screens,
     edges,
-    capture: { program: process.execPath, args: [captureScript], timeoutSeconds: 900 },
+    capture: { program: process.execPath, args: [CAPTURE], timeoutSeconds: 900 },
   };
   writeFileSync(join(root, '.quendry', 'project.json'), JSON.stringify(config));
   return root;

@@ -204,11 +204,11 @@ export function launchChromium() {
 }
 
 /**
- * The whole stack: engine with the demo project (and optionally a second one), server and
- * browser. `restartEngine()` replaces the engine with a new one on the same data directory;
+ * The whole stack: engine with the demo project (and optionally a second one), or with the
+ * project folders that `roots` makes in the run's folder, server and browser. `restartEngine()` replaces the engine with a new one on the same data directory;
  * `close()` stops all of it and removes the temporary directory.
  */
-export async function startStack({ secondProject = true } = {}) {
+export async function startStack({ secondProject = true, roots } = {}) {
   const base = mkdtempSync(join(tmpdir(), 'quendry-e2e-'));
   const dataDir = join(base, 'data');
   mkdirSync(dataDir);
@@ -225,9 +225,10 @@ export async function startStack({ secondProject = true } = {}) {
   };
   try {
     stack.engine = await startEngine(dataDir);
-    stack.projects.push(await connectProject(stack.engine, demoProjectRoot()));
-    if (secondProject)
-      stack.projects.push(await connectProject(stack.engine, makeSecondProject(base)));
+    const folders = roots
+      ? roots(base)
+      : [demoProjectRoot(), ...(secondProject ? [makeSecondProject(base)] : [])];
+    for (const root of folders) stack.projects.push(await connectProject(stack.engine, root));
     stack.server = await startServer(dataDir);
     stack.browser = await launchChromium();
     return stack;

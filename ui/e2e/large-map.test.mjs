@@ -1,40 +1,22 @@
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { generateProject } from '../bench/generate.mjs';
-import {
-  captureProject,
-  connectProject,
-  launchChromium,
-  REPO,
-  startEngine,
-  startServer,
-} from './harness.mjs';
+import { captureProject, startStack } from './harness.mjs';
 
-const CAPTURE = join(REPO, 'shell', 'resources', 'engine', 'bench', 'generated-capture.mjs');
 const CARDS = 2_000;
 
 describe('a map of 2,000 cards in Chromium against the real engine', () => {
-  const stack = { base: mkdtempSync(join(tmpdir(), 'quendry-e2e-large-')) };
+  let stack;
   let project;
 
   before(async () => {
-    const dataDir = join(stack.base, 'data');
-    mkdirSync(dataDir);
-    stack.engine = await startEngine(dataDir);
-    project = await connectProject(stack.engine, generateProject(stack.base, CARDS, CAPTURE));
+    stack = await startStack({ roots: (base) => [generateProject(base, CARDS)] });
+    [project] = stack.projects;
     await captureProject(stack.engine, project.id);
-    stack.server = await startServer(dataDir);
-    stack.browser = await launchChromium();
   });
 
   after(async () => {
-    await stack.browser?.close().catch(() => {});
-    await stack.server?.stop();
-    await stack.engine?.stop();
-    rmSync(stack.base, { recursive: true, force: true });
+    await stack?.close();
   });
 
   /**
