@@ -5,7 +5,9 @@
 // resident memory and stalled event clients. Prints each figure beside its
 // target; asserts nothing.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import http from 'node:http';
 import { Worker } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
 import { startEngine } from '../test/helpers/engine.mjs';
@@ -22,6 +24,25 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const p99 = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.99)];
 const ms = (value) => `${value.toFixed(value < 10 ? 2 : 0)} ms`;
 const row = (label, value, target = '') => console.log(`${label.padEnd(44)} ${value.padEnd(34)} ${target}`);
+
+const agent = new http.Agent({ keepAlive: true });
+
+/** GET /workspace as the interface sends it, timed to its last byte; the body is not parsed. */
+function getWorkspace(engine, etag) {
+  return new Promise((resolve, reject) => {
+    const started = performance.now();
+    const headers = { Host: `127.0.0.1:${engine.port}`, Authorization: `Bearer ${engine.token}` };
+    if (etag) headers['If-None-Match'] = etag;
+    http
+      .get({ agent, host: '127.0.0.1', port: engine.port, path: `/api${query}`, headers }, (res) => {
+        res.resume();
+        res.on('end', () =>
+          resolve({ status: res.statusCode, etag: res.headers.etag, ms: performance.now() - started }),
+        );
+      })
+      .on('error', reject);
+  });
+}
 
 async function timed(fn) {
   const start = performance.now();
@@ -48,9 +69,13 @@ async function timeline(engine) {
 const probe = new Worker(new URL('./probe.mjs', import.meta.url));
 const phase = (name) => probe.postMessage({ phase: name });
 
-console.log(`Generating ${SCREENS} screens and ${CAPTURES} captures…`);
+const load = () => os.loadavg()[0].toFixed(1);
+console.log(
+  `Generating ${SCREENS} screens and ${CAPTURES} captures (load average ${load()} on ${os.availableParallelism()} cores)…`,
+);
 const project = generateProject(SCREENS);
 const { dataDir, projectId } = await generateDataDir(project, CAPTURES);
+const query = `/workspace?projectId=${projectId}`;
 const storeBytes = fs
   .readdirSync(path.join(dataDir, 'store'))
   .reduce((sum, name) => sum + fs.statSync(path.join(dataDir, 'store', name)).size, 0);
@@ -60,34 +85,29 @@ async function start() {
   phase('start-up');
   const engine = await startEngine({ dataDir });
   probe.postMessage({ port: engine.port });
-  const { ms: first } = await timed(() => engine.api('GET', `/workspace?projectId=${projectId}`));
+  const { ms: first } = await getWorkspace(engine);
   const marks = await timeline(engine);
   return { engine, marks, first };
 }
 
 let { engine, marks, first } = await start();
-const query = `/workspace?projectId=${projectId}`;
 try {
   phase('reads');
-  const { result: cold, ms: coldMs } = await timed(() => engine.api('GET', query));
+  const cold = await getWorkspace(engine);
   const notModified = [];
   for (let i = 0; i < 500; i += 1) {
-    const { result, ms: took } = await timed(() =>
-      engine.api('GET', query, undefined, { 'If-None-Match': cold.headers.etag }),
-    );
-    if (result.status !== 304) throw new Error(`expected 304, got ${result.status}`);
-    notModified.push(took);
+    const answer = await getWorkspace(engine, cold.etag);
+    if (answer.status !== 304) throw new Error(`expected 304, got ${answer.status}`);
+    notModified.push(answer.ms);
   }
   const changed = [];
   const writes = [];
   for (let i = 0; i < 40; i += 1) {
     const position = { projectId, layout: 'light-table', screenId: 'screen-0000', position: { x: i, y: i } };
     writes.push((await timed(() => engine.api('POST', '/position', position))).ms);
-    const { result, ms: took } = await timed(() =>
-      engine.api('GET', query, undefined, { 'If-None-Match': cold.headers.etag }),
-    );
-    if (result.status !== 200) throw new Error(`expected 200, got ${result.status}`);
-    changed.push(took);
+    const answer = await getWorkspace(engine, cold.etag);
+    if (answer.status !== 200) throw new Error(`expected 200, got ${answer.status}`);
+    changed.push(answer.ms);
   }
 
   phase('writes through a compaction');
@@ -120,9 +140,9 @@ try {
   phase('thumbnails');
   const { json: snapshot, buffer } = await engine.api('GET', query);
   const ids = snapshot.captures
-    .filter((c) => c.id.length > 18)
-    .slice(0, 240)
-    .map((c) => c.id);
+    .map((c) => c.id)
+    .filter((id) => fs.existsSync(path.join(dataDir, 'captures', `${id}.png`)))
+    .slice(-240);
   let retries = 0;
   const queue = [...ids];
   const { ms: thumbnailsMs } = await timed(() =>
@@ -172,7 +192,7 @@ try {
     `${median(each('store'))} / ${median(each('ready'))} / ${median(each('sources'))} ms`,
   );
   row('first GET /workspace after the record', `median ${ms(median(firsts))}`);
-  row('GET /workspace 200, first of a revision', ms(coldMs));
+  row('GET /workspace 200, first after start-up', ms(cold.ms));
   row('GET /workspace 304', `median ${ms(median(notModified))}, p99 ${ms(p99(notModified))}`, 'median under 1 ms');
   row(
     'GET /workspace 200 after a change',
@@ -199,6 +219,7 @@ try {
     `${stalled.dropped} dropped by event ${stalled.events}; heap ${stalled.before.toFixed(0)} → peak ${stalled.peak.toFixed(0)} MiB`,
   );
   row('  the same with 50 reading clients', `heap ${reading.before.toFixed(0)} → peak ${reading.peak.toFixed(0)} MiB`);
+  console.log(`load average at the end: ${load()}`);
 } finally {
   await engine.stop();
   await probe.terminate();

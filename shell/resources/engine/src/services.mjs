@@ -89,13 +89,25 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
     }
   };
 
-  /** After a project is added or its configuration changes: hash its sources and watch them. */
+  const staleScreens = (projectId) =>
+    engine
+      .workspace(projectId)
+      .screens.filter((s) => s.stale)
+      .map((s) => s.id)
+      .join('\u0000');
+
+  /**
+   * After a project is added or its configuration changes, and at start: hash
+   * its sources and watch them. Fingerprints live in memory only; a change
+   * is committed, so that clients refresh, only when it changes what is stale.
+   */
   engine.projectChanged = async (project) => {
     engine.watchers.get(project.id)?.close();
     engine.watchers.delete(project.id);
     if (project.imported || !project.root) return;
-    const changed = await engine.sources.refresh(project);
-    if (changed.length > 0) store.commit();
+    const before = staleScreens(project.id);
+    await engine.sources.refresh(project);
+    if (staleScreens(project.id) !== before) store.commit();
     engine.watchers.set(
       project.id,
       new ProjectWatcher(project, () =>

@@ -67,7 +67,8 @@ test('a damaged journal line with changes after it stops the start and changes n
   const file = path.join(dataDir, 'store', name);
   const lines = fs.readFileSync(file, 'utf8').split('\n');
   // The first comment's line, torn in half: the second comment follows it.
-  lines[2] = lines[2].slice(0, lines[2].length / 2);
+  const torn = lines.findIndex((line) => line.includes('"body":"one"'));
+  lines[torn] = lines[torn].slice(0, lines[torn].length / 2);
   fs.writeFileSync(file, lines.join('\n'));
   const before = storeFiles(dataDir);
 
@@ -77,7 +78,7 @@ test('a damaged journal line with changes after it stops the start and changes n
   );
   assert.deepEqual(ended, { code: 1, signal: null });
   assert.ok(
-    damaged.log().includes(`The store file ${file} is damaged at line 3, and later changes follow it.`),
+    damaged.log().includes(`The store file ${file} is damaged at line ${torn + 1}, and later changes follow it.`),
     damaged.log(),
   );
   assert.deepEqual(storeFiles(dataDir), before);

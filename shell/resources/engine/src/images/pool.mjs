@@ -25,7 +25,12 @@ export class WorkerPool {
   }
 
   #spawn() {
-    const worker = fork(WORKER, [], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'], execArgv: [] });
+    // Structured clone carries a sheet's PNG as bytes, not as JSON.
+    const worker = fork(WORKER, [], {
+      stdio: ['ignore', 'inherit', 'inherit', 'ipc'],
+      execArgv: [],
+      serialization: 'advanced',
+    });
     try {
       os.setPriority(worker.pid, NICENESS);
     } catch {

@@ -1,8 +1,9 @@
-// Image work in a process of its own: decode, scale, compare and encode PNGs.
+// Image work in a process of its own: decode, scale, compare and encode PNGs, compose sheets.
 import fs from 'node:fs';
 import { PNG } from 'pngjs';
 import { resizeToWidth, diffImages, samePixels } from './pixels.mjs';
 import { writeFileAtomicSync } from '../fsatomic.mjs';
+import { renderSheet } from '../sheets/render.mjs';
 
 const read = (file) => PNG.sync.read(fs.readFileSync(file));
 const write = (file, image) => writeFileAtomicSync(file, PNG.sync.write(image), 0o600);
@@ -21,6 +22,7 @@ const operations = {
     return {};
   },
   same: ({ a, b }) => ({ same: samePixels(read(a), read(b)) }),
+  sheet: (args) => ({ png: renderSheet(args) }),
 };
 
 process.on('message', ({ id, op, args }) => {

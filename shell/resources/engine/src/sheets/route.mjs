@@ -1,44 +1,12 @@
 // GET /api/captures/sheet: many small thumbnails in one picture, so that a map of thousands of
 // cards needs a few requests for its far-out drawing instead of one per card.
 import path from 'node:path';
-import { Worker } from 'node:worker_threads';
 import { badRequest } from '../errors.mjs';
 import { THUMBNAIL_WIDTHS } from '../images/service.mjs';
 
 export const MAX_SHEET_CELLS = 256;
 /** Pixels a sheet may hold: 16 MiB of RGBA. */
 const MAX_SHEET_PIXELS = 4 * 1024 * 1024;
-
-/** One worker that composes sheets in order of request; started on first use. */
-function createComposer() {
-  let worker = null;
-  let nextId = 1;
-  const pending = new Map();
-
-  function start() {
-    worker = new Worker(new URL('./worker.mjs', import.meta.url));
-    worker.unref();
-    worker.on('message', ({ id, png, error }) => {
-      const task = pending.get(id);
-      pending.delete(id);
-      if (error) task.reject(new Error(error));
-      else task.resolve(Buffer.from(png.buffer, png.byteOffset, png.byteLength));
-    });
-    worker.on('error', (error) => {
-      for (const task of pending.values()) task.reject(error);
-      pending.clear();
-      worker = null;
-    });
-  }
-
-  return (job) =>
-    new Promise((resolve, reject) => {
-      if (!worker) start();
-      const id = nextId++;
-      pending.set(id, { resolve, reject });
-      worker.postMessage({ id, ...job });
-    });
-}
 
 function readRequest(query) {
   const width = Number(query.get('width'));
@@ -60,7 +28,6 @@ function readRequest(query) {
 }
 
 export function thumbnailSheetRoute(engine) {
-  const compose = createComposer();
   return {
     method: 'GET',
     path: '/api/captures/sheet',
@@ -75,7 +42,9 @@ export function thumbnailSheetRoute(engine) {
             }
           : null,
       );
-      const png = await compose({ cells, width, height });
+      // In an image helper process, but outside the render slots: a sheet is one request of many cells.
+      const { png: bytes } = await engine.pool.run('sheet', { cells, width, height });
+      const png = Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength);
       res.writeHead(200, {
         ...cors,
         'Content-Type': 'image/png',

@@ -1,6 +1,5 @@
-// Composes thumbnail sheets off the engine's event loop.
+// Composes a thumbnail sheet; runs in an image helper process.
 import fs from 'node:fs';
-import { parentPort } from 'node:worker_threads';
 import { resizeToWidth } from '../images/pixels.mjs';
 import { composeSheet } from './compose.mjs';
 import { readPng, writePng } from './png-fast.mjs';
@@ -19,16 +18,12 @@ function cellImage(cell, width) {
   }
 }
 
-parentPort.on('message', ({ id, cells, width, height }) => {
-  try {
-    const sheet = composeSheet(
-      cells.map((cell) => cellImage(cell, width)),
-      width,
-      height,
-    );
-    const png = writePng(sheet);
-    parentPort.postMessage({ id, png });
-  } catch (error) {
-    parentPort.postMessage({ id, error: error.message });
-  }
-});
+/** The sheet's PNG for cells [{thumbnail, original} | null] of `width` × `height`. */
+export function renderSheet({ cells, width, height }) {
+  const sheet = composeSheet(
+    cells.map((cell) => cellImage(cell, width)),
+    width,
+    height,
+  );
+  return writePng(sheet);
+}
