@@ -1,9 +1,9 @@
 import { Check, Image, RotateCcw, Send, type LucideIcon } from 'lucide-react';
 import { memo } from 'react';
-import { relativeTime, type Comment } from '../workspace';
+import type { Comment } from '../workspace';
 import { commentActions, type CommentAction } from './comment-actions';
 import { setCommentStatus } from './comment-status';
-import { StatusPill } from './StatusPill';
+import { StatusLine } from './StatusPill';
 import './comment-row.css';
 
 export interface CommentRowProps {
@@ -35,10 +35,7 @@ export const CommentRow = memo(function CommentRow({ comment, onSend, onView }: 
   };
   return (
     <div className="comment-row" data-status={comment.status}>
-      <div className="comment-row-head">
-        <StatusPill status={comment.status} />
-        <span className="comment-row-time">{relativeTime(comment.createdAt)}</span>
-      </div>
+      <StatusLine status={comment.status} createdAt={comment.createdAt} />
       <p className="comment-row-body">{comment.body}</p>
       <div className="comment-row-actions">
         {actions.map((action) => {

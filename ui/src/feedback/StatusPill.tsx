@@ -1,4 +1,4 @@
-import { statusLabel } from '../workspace';
+import { relativeTime, statusLabel } from '../workspace';
 import { pillTone } from './comment-actions';
 import './status-pill.css';
 
@@ -8,5 +8,15 @@ export function StatusPill({ status }: { status: string }) {
     <span className="status-pill" data-tone={pillTone(status)}>
       {statusLabel(status)}
     </span>
+  );
+}
+
+/** A record's status pill and how long ago it was made, as comment rows and task cards lead. */
+export function StatusLine({ status, createdAt }: { status: string; createdAt: string }) {
+  return (
+    <div className="status-line">
+      <StatusPill status={status} />
+      <span className="status-line-time">{relativeTime(createdAt)}</span>
+    </div>
   );
 }

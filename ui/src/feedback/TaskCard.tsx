@@ -1,8 +1,8 @@
 import { Ban, ChevronDown, TriangleAlert } from 'lucide-react';
 import { memo } from 'react';
-import { relativeTime, storeAction, type Batch } from '../workspace';
+import { storeAction, type Batch } from '../workspace';
 import { ProcessOutput } from './ProcessOutput';
-import { StatusPill } from './StatusPill';
+import { StatusLine } from './StatusPill';
 import { agentLabel, isBatchActive } from './task-labels';
 import { cancelTaskRequest } from './task-requests';
 
@@ -21,10 +21,7 @@ function detailsLabel(batch: Batch, open: boolean): string {
 export const TaskCard = memo(function TaskCard({ batch, open, onToggle }: TaskCardProps) {
   return (
     <li className="task-card">
-      <div className="task-card-head">
-        <StatusPill status={batch.status} />
-        <span className="task-card-time">{relativeTime(batch.createdAt)}</span>
-      </div>
+      <StatusLine status={batch.status} createdAt={batch.createdAt} />
       <h3 className="task-card-title">
         {agentLabel(batch.agent)} · {batch.commentIds.length} Comments
       </h3>

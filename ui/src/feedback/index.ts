@@ -2,6 +2,6 @@ export { CommentRow, type CommentRowProps } from './CommentRow';
 export { FeedbackPanel, type FeedbackPanelProps } from './FeedbackPanel';
 export { LoadOlderTasks } from './LoadOlderTasks';
 export { ProcessOutput, type ProcessOutputProps } from './ProcessOutput';
-export { StatusPill } from './StatusPill';
+export { StatusLine, StatusPill } from './StatusPill';
 export { agentLabel, isBatchActive } from './task-labels';
 export { useTaskHistory, type TaskHistoryResult } from './use-task-history';
