@@ -186,9 +186,10 @@ function printSize(cards, ours, plain) {
   row('long tasks', ours.longTasks, plain.longTasks, (n) => String(n).padStart(9));
   row('long task time', ours.longTaskMs, plain.longTaskMs);
   row('JS heap', ours.heapMb, plain.heapMb, (mb) => `${mb.toFixed(1)} MB`.padStart(9));
-  console.log('  at rest            JS heap   images');
+  console.log('  at rest            JS heap  surfaces   decoded    stored');
   for (const { preset, heap, images } of ours.memory) {
-    console.log(`  ${preset.padEnd(16)}${megabytes(heap)}${megabytes(images)}`);
+    const figures = [heap, images.surfaces, images.decoded, images.stored].map(megabytes);
+    console.log(`  ${preset.padEnd(16)}${figures.join(' ')}`);
   }
 }
 

@@ -1,6 +1,7 @@
 // Memory figures of the canvas benchmark: the JS heap after a collection, and the page's image
-// memory from one of Chromium's own memory dumps: the drawing surfaces and the decoded pictures
-// of the renderers, and the image bytes the browser stores for object addresses.
+// memory from one of Chromium's own memory dumps: the renderers' drawing surfaces and decoded
+// pictures (the latter a cache that Chromium may purge), and the image bytes the browser stores
+// for object addresses.
 
 export async function heapAfterCollection(page) {
   const session = await page.context().newCDPSession(page);
@@ -10,8 +11,14 @@ export async function heapAfterCollection(page) {
   return usedSize;
 }
 
-const IMAGE_ALLOCATORS = { Renderer: ['canvas', 'discardable'], Browser: ['blob_storage'] };
+/** Where each figure lies: the process and the allocator of Chromium's memory dump. */
+const IMAGE_ALLOCATORS = {
+  surfaces: ['Renderer', 'canvas'],
+  decoded: ['Renderer', 'discardable'],
+  stored: ['Browser', 'site_storage/blob_storage'],
+};
 
+/** The image memory in bytes: surfaces, decoded pictures and stored image bytes. */
 export async function imageMemory(browser) {
   const session = await browser.newBrowserCDPSession();
   const events = [];
@@ -37,13 +44,14 @@ export async function imageMemory(browser) {
       .filter((event) => event.ph === 'M' && event.name === 'process_name')
       .map((event) => [event.pid, event.args.name]),
   );
-  let bytes = 0;
+  const figures = { surfaces: 0, decoded: 0, stored: 0 };
   for (const event of events) {
     const allocators = event.ph === 'v' ? event.args?.dumps?.allocators : undefined;
     if (!allocators) continue;
-    for (const name of IMAGE_ALLOCATORS[kinds.get(event.pid)] ?? []) {
-      bytes += parseInt(allocators[name]?.attrs?.size?.value ?? '0', 16);
+    for (const [figure, [kind, name]] of Object.entries(IMAGE_ALLOCATORS)) {
+      if (kinds.get(event.pid) !== kind) continue;
+      figures[figure] += parseInt(allocators[name]?.attrs?.size?.value ?? '0', 16);
     }
   }
-  return bytes;
+  return figures;
 }
