@@ -5,6 +5,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { PNG } from 'pngjs';
 import { Store } from '../src/store.mjs';
+import { validate } from '../src/validate.mjs';
+import { projectConfig } from '../src/schemas.mjs';
 import { tempDir } from '../test/helpers/engine.mjs';
 
 const REGIONS = ['Onboarding', 'Home', 'Orders', 'Account', 'Plans and Offers', 'Support'];
@@ -29,26 +31,9 @@ export function generateProject(screenCount) {
       platform: 'ios',
     });
   }
-  const edges = screens.slice(1).map((s, i) => ({
-    id: `e${i}`,
-    from: screens[i].id,
-    to: s.id,
-    action: 'next',
-    condition: '',
-    evidence: 'declared',
-  }));
-  const config = {
-    version: 1,
-    name: 'Generated',
-    screens,
-    edges,
-    autoCapture: false,
-    sharedFiles: [],
-    device: '',
-    locale: 'en-US',
-    refreshMode: 'all',
-    sourceRoots: [],
-  };
+  const edges = screens.slice(1).map((s, i) => ({ id: `e${i}`, from: screens[i].id, to: s.id, action: 'next' }));
+  // As the engine keeps it: checked, with every default filled in.
+  const { value: config } = validate(projectConfig, { name: 'Generated', screens, edges });
   fs.mkdirSync(path.join(root, '.quendry'));
   fs.writeFileSync(path.join(root, '.quendry', 'project.json'), JSON.stringify(config, null, 2));
   return { root: fs.realpathSync(root), config };

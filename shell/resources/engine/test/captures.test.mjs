@@ -5,7 +5,7 @@ import path from 'node:path';
 import { PNG } from 'pngjs';
 import { startEngine, tempDir, waitFor } from './helpers/engine.mjs';
 import { makeProject, fakeCapture } from './helpers/fixtures.mjs';
-import { workspace, waitForJob, configure, capture, alive } from './helpers/jobs.mjs';
+import { workspace, waitForJob, configure, capture, alive, hangingCapture } from './helpers/jobs.mjs';
 
 test('capture jobs store captures with history, change marks and images', async (t) => {
   // With no umask to help, what the engine keeps must still be the user's alone.
@@ -289,14 +289,7 @@ test('SIGTERM during a capture cancels it, ends its processes and exits cleanly'
   const dataDir = tempDir();
   const engine = await startEngine({ dataDir });
   t.after(() => engine.kill());
-  const root = makeProject({ capture: fakeCapture('hang') });
-  const { json: project } = await engine.api('POST', '/projects', { root });
-  const { json: job } = await engine.api('POST', '/capture', { projectId: project.id });
-  await waitForJob(engine, project.id, job.id, ['capturing']);
-  const pidFile = path.join(root, 'grandchild.pid');
-  const pid = await waitFor(() => fs.existsSync(pidFile) && Number(fs.readFileSync(pidFile, 'utf8')), {
-    what: 'grandchild pid',
-  });
+  const { project, job, pid } = await hangingCapture(engine);
   assert.deepEqual(await engine.stop(), { code: 0, signal: null });
   await waitFor(() => !alive(pid), { what: 'the capture processes to end' });
 

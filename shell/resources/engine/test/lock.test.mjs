@@ -3,8 +3,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { startEngine, spawnEngine, waitFor } from './helpers/engine.mjs';
-import { makeProject, fakeCapture } from './helpers/fixtures.mjs';
-import { alive, waitForJob } from './helpers/jobs.mjs';
+import { alive, hangingCapture } from './helpers/jobs.mjs';
 
 const connectionPid = (dataDir) => JSON.parse(fs.readFileSync(path.join(dataDir, 'connection.json'), 'utf8')).pid;
 
@@ -26,14 +25,7 @@ test('one engine per data directory, whichever starts first', async (t) => {
   assert.equal((await first.api('GET', '/workspace')).status, 200);
 
   // A command the engine started outlives a kill -9; it must not keep the lock.
-  const root = makeProject({ capture: fakeCapture('hang') });
-  const { json: project } = await first.api('POST', '/projects', { root });
-  const { json: job } = await first.api('POST', '/capture', { projectId: project.id });
-  await waitForJob(first, project.id, job.id, ['capturing']);
-  const pidFile = path.join(root, 'grandchild.pid');
-  const pid = await waitFor(() => fs.existsSync(pidFile) && Number(fs.readFileSync(pidFile, 'utf8')), {
-    what: 'the command to start',
-  });
+  const { pid } = await hangingCapture(first);
   t.after(() => alive(pid) && process.kill(pid, 'SIGKILL'));
   await first.kill();
   assert.ok(alive(pid));

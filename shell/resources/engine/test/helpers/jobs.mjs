@@ -1,4 +1,7 @@
+import fs from 'node:fs';
+import path from 'node:path';
 import { waitFor } from './engine.mjs';
+import { makeProject, fakeCapture } from './fixtures.mjs';
 
 export async function workspace(engine, projectId) {
   return (await engine.api('GET', `/workspace?projectId=${encodeURIComponent(projectId)}`)).json;
@@ -39,3 +42,19 @@ export const alive = (pid) => {
     return false;
   }
 };
+
+/**
+ * Connects a project whose capture command hangs, starts a capture and waits
+ * until the command's own child is running; answers {root, project, job, pid}.
+ */
+export async function hangingCapture(engine) {
+  const root = makeProject({ capture: fakeCapture('hang') });
+  const { json: project } = await engine.api('POST', '/projects', { root });
+  const { json: job } = await engine.api('POST', '/capture', { projectId: project.id });
+  await waitForJob(engine, project.id, job.id, ['capturing']);
+  const pidFile = path.join(root, 'grandchild.pid');
+  const pid = await waitFor(() => fs.existsSync(pidFile) && Number(fs.readFileSync(pidFile, 'utf8')), {
+    what: 'the capture command to start',
+  });
+  return { root, project, job, pid };
+}
