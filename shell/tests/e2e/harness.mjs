@@ -204,6 +204,9 @@ export async function startSession(sandbox, { binary = executable } = {}) {
         args,
       }),
     closeWindow: () => call('DELETE', `${session}/window`).catch(() => undefined),
+    // The window's last drawn frame as a PNG; it needs WebKit's compositor, so a session that
+    // takes screenshots runs without WEBKIT_DISABLE_COMPOSITING_MODE.
+    screenshot: async () => Buffer.from(await call('GET', `${session}/screenshot`), 'base64'),
     // Milliseconds since the epoch at which the wrapper started the program.
     launchedAt: () => Number(readFileSync(launchedFile, 'utf8')),
     exitStatus: () =>

@@ -1,0 +1,160 @@
+// The comparison's "Slider" and "Difference" inside the real desktop shell (WebKitGTK), checked
+// by the colours in the driver's screenshots of the window. The screenshots need WebKit's
+// compositor, so this shell runs with it, unlike the other desktop tests.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { after, before, it } from 'node:test';
+import { executable, makeSandbox, startSession, waitFor } from '../../shell/tests/e2e/harness.mjs';
+import { captureProject, connectProject } from './harness.mjs';
+import { makePaintProject } from './paint-project.mjs';
+
+const missing = !existsSync(executable)
+  ? `the desktop bundle is not built (${executable})`
+  : !process.env.DISPLAY
+    ? 'no X display (DISPLAY is unset)'
+    : null;
+
+let sandbox;
+let app;
+let engine;
+
+before(async () => {
+  if (missing) throw new Error(`The desktop test cannot run: ${missing}.`);
+  sandbox = makeSandbox();
+  delete sandbox.env.WEBKIT_DISABLE_COMPOSITING_MODE;
+  app = await startSession(sandbox);
+  const { port, token } = await waitFor(() => sandbox.connection(), {
+    what: 'the connection record',
+  });
+  engine = {
+    api: (path, init = {}) =>
+      fetch(`http://127.0.0.1:${port}/api${path}`, {
+        ...init,
+        headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+      }),
+  };
+});
+
+after(async () => {
+  await app?.stop();
+  await sandbox?.cleanup();
+});
+
+// Runs in the page: presses the first element matching the selector (whose text, when given,
+// starts with `text`), answering whether there was one.
+const PRESS = `
+  const [selector, text] = arguments;
+  const found = [...document.querySelectorAll(selector)]
+    .find((element) => !text || element.textContent.trim().startsWith(text));
+  found?.click();
+  done(Boolean(found));`;
+
+const press = (selector, text) =>
+  waitFor(() => app.run(PRESS, selector, text), { what: `${selector} ${text ?? ''}` });
+
+// Runs in the page: the colours at points of an element (fractions of its box), read from a
+// PNG of the window given in base 64, or from the middle of a PNG when no element is named.
+const COLOURS = `
+  const [png, selector, points] = arguments;
+  const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+  createImageBitmap(new Blob([bytes], { type: 'image/png' })).then((bitmap) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const box = selector
+      ? document.querySelector(selector).getBoundingClientRect()
+      : { left: 0, top: 0, width: bitmap.width, height: bitmap.height };
+    const scale = selector ? bitmap.width / innerWidth : 1;
+    done(points.map(([fx, fy]) => {
+      const x = Math.floor((box.left + box.width * fx) * scale);
+      const y = Math.floor((box.top + box.height * fy) * scale);
+      return [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
+    }));
+  });`;
+
+async function windowColours(selector, points) {
+  // The driver's screenshot is the last frame drawn, which may still be one from before the
+  // change: two more frames first.
+  await app.run('requestAnimationFrame(() => requestAnimationFrame(() => done(true)))');
+  const png = (await app.screenshot()).toString('base64');
+  return app.run(COLOURS, png, selector, points);
+}
+
+async function imageColour(id) {
+  const png = Buffer.from(await (await engine.api(`/captures/${id}/image`)).arrayBuffer());
+  const [colour] = await app.run(COLOURS, png.toString('base64'), null, [[0.5, 0.5]]);
+  return colour;
+}
+
+const difference = (a, b) => a.map((channel, i) => Math.abs(channel - b[i]));
+
+function assertColour(actual, expected, what) {
+  const off = actual.some((channel, i) => Math.abs(channel - expected[i]) > 3);
+  assert.ok(!off, `${what}: expected rgb(${expected}), saw rgb(${actual})`);
+}
+
+const FRAME = '.comparison-frame';
+
+async function showMode(mode, image) {
+  await press('[aria-label="Comparison Mode"] [role="tab"]', mode);
+  await waitFor(() => app.run(`done(Boolean(document.querySelector('img[alt="${image}"]')))`), {
+    what: `${mode} showing ${image}`,
+  });
+}
+
+it('shows the slider and both differences in the desktop shell', async () => {
+  const project = await connectProject(engine, makePaintProject(sandbox.root).root);
+  for (let run = 0; run < 3; run += 1) await captureProject(engine, project.id);
+  const history = await engine
+    .api(`/capture-history?projectId=${project.id}&screenId=home&stateId=default`)
+    .then((response) => response.json());
+  const [oldest, previous, newest] = history.captures.reverse();
+  const colour = {};
+  for (const capture of [oldest, previous, newest])
+    colour[capture.id] = await imageColour(capture.id);
+
+  await app.run(
+    `localStorage.setItem('orvel.page', 'workspace');
+     localStorage.setItem('orvel.project', arguments[0]);
+     localStorage.setItem('orvel.directory', 'closed');
+     setTimeout(() => location.reload(), 0);
+     done(true);`,
+    project.id,
+  );
+  await press('.react-flow__node[data-id="home"]');
+  await press('[aria-label="Home Details"] [role="tab"]', 'Source');
+  await press('[aria-label^="Compare Capture"]');
+
+  await showMode('Slider', 'After Capture');
+  const [left, right] = await windowColours(FRAME, [
+    [0.25, 0.5],
+    [0.75, 0.5],
+  ]);
+  assertColour(left, colour[previous.id], 'left of the divider');
+  assertColour(right, colour[newest.id], 'right of the divider');
+
+  await showMode('Difference', 'Capture Difference');
+  const [engineDifference] = await windowColours(FRAME, [[0.5, 0.5]]);
+  assertColour(
+    engineDifference,
+    difference(colour[newest.id], colour[previous.id]),
+    'the engine difference',
+  );
+
+  // The oldest capture follows none; against the newest the window blends the two.
+  const compareButtons = `[aria-label^="Compare Capture"]`;
+  assert.ok(await app.run(`done(document.querySelectorAll('${compareButtons}').length === 3)`));
+  await app.run(`document.querySelectorAll('${compareButtons}')[2].click(); done(true);`);
+  await waitFor(
+    () =>
+      app.run(
+        `done(document.querySelector('[aria-label="Comparison Mode"] [aria-selected="true"]')?.textContent === 'Side by Side')`,
+      ),
+    { what: 'a new pair side by side' },
+  );
+  await showMode('Difference', 'After Difference');
+  const [blended] = await windowColours(FRAME, [[0.5, 0.5]]);
+  assertColour(blended, difference(colour[newest.id], colour[oldest.id]), 'the blended difference');
+});
