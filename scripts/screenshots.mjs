@@ -184,7 +184,9 @@ const FEEDBACK_VIEWS = [
   },
 ];
 
-async function shootFeedback(stack, project, view, theme, width) {
+// A fresh page on a project's workspace (directory closed), where `act` brings the view about;
+// saved under the view's name, the theme and any width other than 1440.
+async function shootWorkspace(stack, project, { name, theme, width }, act) {
   const { context, page, problems } = await openInterface(stack, {
     width,
     height: 900,
@@ -196,17 +198,28 @@ async function shootFeedback(stack, project, view, theme, width) {
     },
   });
   try {
-    await page.getByRole("button", { name: "Feedback", exact: true }).click();
-    const panel = page.getByRole("region", { name: "Feedback" });
-    await panel.getByRole("tab", { name: /^Drafts/ }).waitFor();
-    await view.act(panel);
+    await act(page);
     await page.evaluate(() => document.fonts.ready);
     await page.waitForTimeout(250);
     const suffix = width === 1440 ? "" : `-${width}`;
-    await save(page, `${view.name}-${theme}${suffix}`, problems);
+    await save(page, `${name}-${theme}${suffix}`, problems);
   } finally {
     await context.close();
   }
+}
+
+function shootFeedback(stack, project, view, theme, width) {
+  return shootWorkspace(
+    stack,
+    project,
+    { name: view.name, theme, width },
+    async (page) => {
+      await page.getByRole("button", { name: "Feedback", exact: true }).click();
+      const panel = page.getByRole("region", { name: "Feedback" });
+      await panel.getByRole("tab", { name: /^Drafts/ }).waitFor();
+      await view.act(panel);
+    },
+  );
 }
 
 // Every comparison mode, started as a person would from the screen panel's capture history, on
@@ -242,16 +255,8 @@ async function shootComparisons(stack) {
   for (const theme of ["dark", "light"]) {
     for (const width of [1440, 760]) {
       for (const view of COMPARISON_VIEWS) {
-        const { context, page, problems } = await openInterface(stack, {
-          width,
-          storage: {
-            "orvel.page": "workspace",
-            "orvel.project": project.id,
-            "orvel.directory": "closed",
-            "orvel.theme": theme,
-          },
-        });
-        try {
+        const shot = { name: view.name, theme, width };
+        await shootWorkspace(stack, project, shot, async (page) => {
           await card(page, "home").click();
           const panel = page.getByRole("region", { name: "Home Details" });
           await panel.getByRole("tab", { name: "Source" }).click();
@@ -263,12 +268,7 @@ async function shootComparisons(stack) {
           await page
             .getByRole("img", { name: view.shows, exact: true })
             .waitFor();
-          await page.evaluate(() => document.fonts.ready);
-          const suffix = width === 1440 ? "" : `-${width}`;
-          await save(page, `${view.name}-${theme}${suffix}`, problems);
-        } finally {
-          await context.close();
-        }
+        });
       }
     }
   }

@@ -6,6 +6,7 @@
 import { captureProject, connectProject, openInterface } from '../../e2e/harness.mjs';
 import { makePaintProject } from '../../e2e/paint-project.mjs';
 import { scriptMs } from '../script-time.mjs';
+import { whenShown } from '../when-shown.mjs';
 
 const INTERACTION_MS = 100;
 const FRAME_MS = 1000 / 60;
@@ -17,29 +18,13 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-/** Resolves once every selector matches an element, watching the page rather than polling. */
-function whenShown(page, selectors) {
-  return page.evaluate(
-    (wanted) =>
-      new Promise((resolve) => {
-        const done = () => wanted.every((selector) => document.querySelector(selector));
-        if (done()) return resolve();
-        const observer = new MutationObserver(() => {
-          if (!done()) return;
-          observer.disconnect();
-          resolve();
-        });
-        observer.observe(document.body, { subtree: true, childList: true, attributes: true });
-      }),
-    selectors,
-  );
-}
-
 const img = (alt) => `img[alt="${alt}"]`;
+const BOTH = [`${img('Before Capture')}, ${img('After Capture')}`, 2];
+// What each mode shows once its images are in: a selector and how many it matches.
 const MODE_IMAGES = {
-  'Side by Side': [img('Before Capture'), img('After Capture')],
-  Slider: [img('Before Capture'), img('After Capture')],
-  Difference: [img('Capture Difference')],
+  'Side by Side': BOTH,
+  Slider: BOTH,
+  Difference: [img('Capture Difference'), 1],
 };
 
 /**
@@ -115,14 +100,14 @@ export default async function comparison(stack) {
     const start = await centre(compare);
     await measure('start, side by side', async () => {
       await press(page, start);
-      await whenShown(page, MODE_IMAGES['Side by Side']);
+      await whenShown(page, ...MODE_IMAGES['Side by Side']);
     });
     const tabs = {};
     for (const mode of Object.keys(MODE_IMAGES))
       tabs[mode] = await centre(page.getByRole('tab', { name: mode, exact: true }));
     const switchMode = async (mode) => {
       await press(page, tabs[mode]);
-      await whenShown(page, MODE_IMAGES[mode]);
+      await whenShown(page, ...MODE_IMAGES[mode]);
     };
     await measure('first difference render', () => switchMode('Difference'));
     const switches = [];

@@ -39,17 +39,26 @@ function SideBySide({ pair }: { pair: Comparison }) {
   );
 }
 
+/** The before image and, exactly over it, the after image, which the mode clips or blends. */
+function Overlaid({ pair, over, overAlt }: { pair: Comparison; over: string; overAlt: string }) {
+  return (
+    <>
+      <div className="comparison-layer">
+        <Capture id={pair.before.id} alt="Before Capture" />
+      </div>
+      <div className={`comparison-layer ${over}`}>
+        <Capture id={pair.after.id} alt={overAlt} />
+      </div>
+    </>
+  );
+}
+
 function Slider({ pair, divider, onDivider }: Omit<ComparisonContentProps, 'mode'>) {
   // Dragging changes one style property: the clip and the line follow it, the images stay.
   const style = { '--divider': `${divider}%` } as CSSProperties;
   return (
     <div className="comparison-frame" style={style}>
-      <div className="comparison-layer">
-        <Capture id={pair.before.id} alt="Before Capture" />
-      </div>
-      <div className="comparison-layer comparison-clipped">
-        <Capture id={pair.after.id} alt="After Capture" />
-      </div>
+      <Overlaid pair={pair} over="comparison-clipped" overAlt="After Capture" />
       <input
         type="range"
         className="comparison-range"
@@ -80,13 +89,8 @@ function Difference({ pair }: { pair: Comparison }) {
   // Neither follows the other, so the engine has no difference of the two: the browser blends
   // them, each channel the absolute difference, unchanged pixels black.
   return (
-    <div className="comparison-frame comparison-dark comparison-blend">
-      <div className="comparison-layer">
-        <Capture id={pair.before.id} alt="Before Capture" />
-      </div>
-      <div className="comparison-layer comparison-blended">
-        <Capture id={pair.after.id} alt="After Difference" />
-      </div>
+    <div className="comparison-frame comparison-dark">
+      <Overlaid pair={pair} over="comparison-blended" overAlt="After Difference" />
     </div>
   );
 }
