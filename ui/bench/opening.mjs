@@ -17,10 +17,11 @@ export function recordOpening() {
     const tiles = [...document.querySelectorAll('img.card-sheet-tile')].filter(
       (tile) => !tile.hidden && inView(tile),
     );
-    const shown = tiles.every((tile) => tile.complete && tile.naturalWidth > 0);
+    // A tile whose picture is being replaced still shows the former one, but is not complete.
+    const shown = tiles.every((tile) => tile.naturalWidth > 0);
     const drawn =
       shown &&
-      tiles.every((tile) => tile.dataset.thumbnails === tile.dataset.shapes) &&
+      tiles.every((tile) => tile.complete && tile.dataset.thumbnails === tile.dataset.shapes) &&
       ![...document.querySelectorAll('.react-flow__node-screen .capture-image-loading')].some(
         inView,
       );

@@ -8,6 +8,13 @@ import { createThrottle } from '../lib/throttle';
 
 /** A tile drawn again and again (its thumbnails arriving) is pictured at most this often. */
 export const TILE_PICTURE_MS = 250;
+/**
+ * Chromium encodes a PNG picture in the page thread's idle time, which a large map opening does
+ * not leave (pictures came a second or two late), and a WebP one on a thread of its own. A web
+ * view that cannot write WebP writes PNG instead.
+ */
+const PICTURE_TYPE = 'image/webp';
+const LOSSLESS = 1;
 
 export interface PictureTools {
   createUrl(blob: Blob): string;
@@ -56,22 +63,26 @@ export function createTilePicture(
     const ticket = ++latest;
     const current = () => !stopped && ticket === latest;
     const marks = { ...surface.dataset };
-    surface.toBlob((blob) => {
-      if (!blob || !current()) return;
-      const url = tools.createUrl(blob);
-      tools.decode(url).then(
-        () => {
-          if (!current()) {
-            tools.revokeUrl(url);
-            return;
-          }
-          show(url, marks);
-          if (shown !== null) tools.revokeUrl(shown);
-          shown = url;
-        },
-        () => tools.revokeUrl(url),
-      );
-    });
+    surface.toBlob(
+      (blob) => {
+        if (!blob || !current()) return;
+        const url = tools.createUrl(blob);
+        tools.decode(url).then(
+          () => {
+            if (!current()) {
+              tools.revokeUrl(url);
+              return;
+            }
+            show(url, marks);
+            if (shown !== null) tools.revokeUrl(shown);
+            shown = url;
+          },
+          () => tools.revokeUrl(url),
+        );
+      },
+      PICTURE_TYPE,
+      LOSSLESS,
+    );
   }
   const pictures = createThrottle(picture, TILE_PICTURE_MS, tools.now);
 
