@@ -26,15 +26,24 @@ describe('thumbnail sheets', () => {
 
   it('places cells sixteen to a row, orders captures by nearness and bounds each sheet', () => {
     expect(cellBox(17)).toEqual({ x: 56, y: 121, width: 56, height: 121 });
+    // Square by square from the view's, neighbours together and in reading order.
     const cards = [
-      { captureId: 'far', x: 5000, y: 0 },
-      { captureId: 'near', x: 0, y: 0 },
-      { captureId: 'middle', x: 1000, y: 1000 },
+      { captureId: 'far', x: 9000, y: 0 },
+      { captureId: 'next square', x: 4200, y: 100 },
+      { captureId: 'below', x: 300, y: 640 },
+      { captureId: 'first', x: 0, y: 0 },
+      { captureId: 'beside', x: 300, y: 0 },
     ];
-    expect(byNearness(cards, { x: 118, y: 255 })).toEqual(['near', 'middle', 'far']);
-    const [sheet] = planSheets([], ['near', 'far']);
+    expect(byNearness(cards, { x: 118, y: 255 })).toEqual([
+      'first',
+      'beside',
+      'below',
+      'next square',
+      'far',
+    ]);
+    const [sheet] = planSheets([], ['first', 'far']);
     expect(sheetAreas([sheet], cards)).toEqual(
-      new Map([[sheet.key, { x: 0, y: 0, width: 5236, height: 511 }]]),
+      new Map([[sheet.key, { x: 0, y: 0, width: 9236, height: 511 }]]),
     );
   });
 });

@@ -71,17 +71,35 @@ export interface CardPlace {
   y: number;
 }
 
-/** The captures of the cards, nearest to `centre` first. */
+/**
+ * Cards are taken by squares of the map of about the area that a sheet's cards cover, so that
+ * each sheet holds neighbours: an arriving sheet then changes a few places of the far-out
+ * drawing rather than a ring around the view through all of it.
+ */
+const SQUARE = 4096;
+
+/** The captures of the cards, square by square, nearest to `centre` first. */
 export function byNearness(
   cards: readonly CardPlace[],
   centre: { x: number; y: number },
 ): string[] {
+  const square = (value: number) => Math.floor(value / SQUARE);
   const distance = (card: CardPlace) =>
-    Math.hypot(card.x + CARD_WIDTH / 2 - centre.x, card.y + CARD_HEIGHT / 2 - centre.y);
+    Math.hypot(
+      (square(card.x) + 0.5) * SQUARE - centre.x,
+      (square(card.y) + 0.5) * SQUARE - centre.y,
+    );
   return cards
-    .map((card) => ({ id: card.captureId, distance: distance(card) }))
-    .sort((a, b) => a.distance - b.distance)
-    .map((card) => card.id);
+    .map((card) => ({ card, distance: distance(card) }))
+    .sort(
+      (a, b) =>
+        a.distance - b.distance ||
+        square(a.card.x) - square(b.card.x) ||
+        square(a.card.y) - square(b.card.y) ||
+        a.card.y - b.card.y ||
+        a.card.x - b.card.x,
+    )
+    .map(({ card }) => card.captureId);
 }
 
 /** The area each sheet's cards cover, by sheet key. */

@@ -28,43 +28,55 @@ function chunk(type, data) {
   return out;
 }
 
-/** The RGBA bytes of 8-bit RGBA scanlines, with each row's filter reversed. */
+/**
+ * The RGBA bytes of 8-bit RGBA scanlines, with each row's filter reversed. The first pixel of a
+ * row and the first row are taken apart, so that the loops over the rest test nothing but the
+ * predictor itself: thumbnails are nearly all Paeth rows, and this is where their time goes.
+ */
 function unfilter(raw, width, height) {
   const stride = width * 4;
   const out = Buffer.alloc(stride * height);
-  let src = 0;
   for (let y = 0; y < height; y += 1) {
-    const filter = raw[src];
-    src += 1;
+    const src = y * (stride + 1) + 1;
+    const filter = raw[src - 1];
     const row = y * stride;
     const up = row - stride;
+    // Left of the first pixel and above the first row count as zero.
+    const above = (x) => (y > 0 ? out[up + x] : 0);
     if (filter === 0) {
       raw.copy(out, row, src, src + stride);
     } else if (filter === 1) {
-      for (let x = 0; x < stride; x += 1) out[row + x] = raw[src + x] + (x >= 4 ? out[row + x - 4] : 0);
+      for (let x = 0; x < 4; x += 1) out[row + x] = raw[src + x];
+      for (let x = 4; x < stride; x += 1) out[row + x] = raw[src + x] + out[row + x - 4];
     } else if (filter === 2) {
-      for (let x = 0; x < stride; x += 1) out[row + x] = raw[src + x] + (y > 0 ? out[up + x] : 0);
+      for (let x = 0; x < stride; x += 1) out[row + x] = raw[src + x] + above(x);
     } else if (filter === 3) {
-      for (let x = 0; x < stride; x += 1) {
-        const left = x >= 4 ? out[row + x - 4] : 0;
-        const above = y > 0 ? out[up + x] : 0;
-        out[row + x] = raw[src + x] + ((left + above) >> 1);
+      for (let x = 0; x < 4; x += 1) out[row + x] = raw[src + x] + (above(x) >> 1);
+      for (let x = 4; x < stride; x += 1) {
+        out[row + x] = raw[src + x] + ((out[row + x - 4] + above(x)) >> 1);
       }
     } else if (filter === 4) {
-      for (let x = 0; x < stride; x += 1) {
-        const a = x >= 4 ? out[row + x - 4] : 0;
-        const b = y > 0 ? out[up + x] : 0;
-        const c = x >= 4 && y > 0 ? out[up + x - 4] : 0;
-        const p = a + b - c;
-        const pa = Math.abs(p - a);
-        const pb = Math.abs(p - b);
-        const pc = Math.abs(p - c);
+      for (let x = 0; x < 4; x += 1) out[row + x] = raw[src + x] + above(x);
+      if (y === 0) {
+        for (let x = 4; x < stride; x += 1) out[row + x] = raw[src + x] + out[row + x - 4];
+        continue;
+      }
+      for (let x = 4; x < stride; x += 1) {
+        const a = out[row + x - 4];
+        const b = out[up + x];
+        const c = out[up + x - 4];
+        // |p - a|, |p - b| and |p - c| for p = a + b - c.
+        let pa = b - c;
+        let pb = a - c;
+        let pc = pa + pb;
+        pa = pa < 0 ? -pa : pa;
+        pb = pb < 0 ? -pb : pb;
+        pc = pc < 0 ? -pc : pc;
         out[row + x] = raw[src + x] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
       }
     } else {
       throw new Error(`Unknown PNG row filter ${filter}.`);
     }
-    src += stride;
   }
   return out;
 }
