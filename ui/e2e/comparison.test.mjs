@@ -1,4 +1,6 @@
 import assert from 'node:assert/strict';
+import { existsSync, renameSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { captureProject, connectProject, openInterface, startStack } from './harness.mjs';
 import { makePaintProject } from './paint-project.mjs';
@@ -206,6 +208,33 @@ describe('capture comparison in Chromium against the real engine', () => {
       assert.deepEqual(diffs, [newest.id]);
       assert.deepEqual(unexpected(problems), []);
     } finally {
+      await context.close();
+    }
+  });
+
+  it('shows "Image Unavailable" for a capture that cannot load, keeps the rest working, and "Retry" loads it once it is back', async () => {
+    const { context, page, problems } = await open();
+    const [oldest] = captures;
+    const stored = join(stack.dataDir, 'captures', `${oldest.id}.png`);
+    renameSync(stored, `${stored}.away`);
+    try {
+      await compareRow(page, 2);
+      await showMode(page, 'Slider');
+      const frame = content(page, 'Slider');
+      await frame.getByText('Image Unavailable').waitFor();
+      await image(page, 'After Capture').waitFor();
+      await divider(page).press('End');
+      assert.equal(await divider(page).inputValue(), '100');
+
+      renameSync(`${stored}.away`, stored);
+      // The press must reach "Retry" through the divider's control over the frame.
+      await frame.getByRole('button', { name: 'Retry' }).click();
+      await image(page, 'Before Capture').waitFor();
+      assert.equal(await frame.getByText('Image Unavailable').count(), 0);
+      const failures = unexpected(problems).filter((text) => !/status of 500/.test(text));
+      assert.deepEqual(failures, []);
+    } finally {
+      if (existsSync(`${stored}.away`)) renameSync(`${stored}.away`, stored);
       await context.close();
     }
   });
