@@ -4,9 +4,12 @@ import { requireProject } from './projects.mjs';
 import { nowIso, publicRecord } from './records.mjs';
 import { activityOps } from './activities.mjs';
 
+export const unknownScreen = (field, screenId) =>
+  badRequest(`${field}: The screen ${JSON.stringify(screenId)} is not in this project.`);
+
 export function findScreen(project, screenId, field = 'screenId') {
   const screen = project.config.screens.find((s) => s.id === screenId);
-  if (!screen) throw badRequest(`${field}: The screen ${JSON.stringify(screenId)} is not in this project.`);
+  if (!screen) throw unknownScreen(field, screenId);
   return screen;
 }
 

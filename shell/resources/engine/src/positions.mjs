@@ -1,5 +1,5 @@
 import { requireProject } from './projects.mjs';
-import { findScreen } from './comments.mjs';
+import { findScreen, unknownScreen } from './comments.mjs';
 
 const positionOp = (projectId, screenId, point) => ({
   put: 'positions',
@@ -9,7 +9,10 @@ const positionOp = (projectId, screenId, point) => ({
 /** Saves light-table positions of several screens as one change. */
 export function savePositions(store, { projectId, positions }) {
   const project = requireProject(store, projectId);
-  positions.forEach((entry, i) => findScreen(project, entry.screenId, `positions.${i}.screenId`));
+  // A set, not a search per entry: a layout may place thousands of screens at once.
+  const known = new Set(project.config.screens.map((screen) => screen.id));
+  const unknown = positions.findIndex((entry) => !known.has(entry.screenId));
+  if (unknown !== -1) throw unknownScreen(`positions.${unknown}.screenId`, positions[unknown].screenId);
   if (positions.length > 0)
     store.commit(positions.map((entry) => positionOp(projectId, entry.screenId, entry.position)));
   return { saved: positions.length };

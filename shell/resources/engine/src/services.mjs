@@ -5,7 +5,7 @@ import { removeTempFiles } from './store/files.mjs';
 import { CaptureIndex } from './capture-index.mjs';
 import { TaskIndex } from './task-index.mjs';
 import { EventHub } from './events.mjs';
-import { buildSnapshot } from './workspace.mjs';
+import { buildSnapshot, staleScreens } from './workspace.mjs';
 import { SnapshotCache } from './snapshot-cache.mjs';
 import { buildRoutes } from './routes.mjs';
 import { WorkerPool } from './images/pool.mjs';
@@ -44,8 +44,12 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
     sources: new SourceTracker(),
     watchers: new Map(),
   };
+  const fingerprint = (projectId, screenId) => engine.sources.get(projectId, screenId);
+  /** The ids of the project's screens that need a capture. */
+  const staleIds = (project) =>
+    [...staleScreens(project, captures.states(project.id), fingerprint)].filter(([, stale]) => stale).map(([id]) => id);
   /** The workspace snapshot of a project scope as it is now. */
-  engine.workspace = (projectId) =>
+  const workspace = (projectId) =>
     buildSnapshot(
       {
         revision: store.revision,
@@ -56,13 +60,13 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
         batches: [...store.values('batches')],
         activities: [...store.values('activities')],
         positions: [...store.values('positions')],
-        fingerprint: (project, screen) => engine.sources.get(project, screen),
+        fingerprint,
       },
       projectId,
     );
   const snapshots = new SnapshotCache(crypto.randomBytes(4).toString('hex'));
   engine.snapshotEtag = (projectId) => snapshots.etag(store.revision, projectId);
-  engine.snapshot = (projectId) => snapshots.get(store.revision, projectId, () => engine.workspace(projectId));
+  engine.snapshot = (projectId) => snapshots.get(store.revision, projectId, () => workspace(projectId));
   engine.jobs = new CaptureJobs(engine);
   engine.jobs.recover();
   store.onChange((revision) => engine.events.publish(revision));
@@ -78,23 +82,13 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
     store.commit(activityOps(store, projectId, 'source', `Source changed: ${shown}`));
     const { config } = project;
     if (config.autoCapture && config.capture && !engine.jobs.hasQueued(projectId)) {
-      const stale = engine
-        .workspace(projectId)
-        .screens.filter((s) => s.stale)
-        .map((s) => s.id);
+      const stale = staleIds(project);
       if (stale.length > 0) {
         engine.jobs.start(projectId, stale);
         log(`auto-capture of ${plural(stale.length, 'screen')} in ${project.name}`);
       }
     }
   };
-
-  const staleScreens = (projectId) =>
-    engine
-      .workspace(projectId)
-      .screens.filter((s) => s.stale)
-      .map((s) => s.id)
-      .join('\u0000');
 
   /**
    * After a project is added or its configuration changes, and at start: hash
@@ -105,9 +99,9 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
     engine.watchers.get(project.id)?.close();
     engine.watchers.delete(project.id);
     if (project.imported || !project.root) return;
-    const before = staleScreens(project.id);
+    const before = staleIds(project).join('\u0000');
     await engine.sources.refresh(project);
-    if (staleScreens(project.id) !== before) store.commit();
+    if (staleIds(project).join('\u0000') !== before) store.commit();
     engine.watchers.set(
       project.id,
       new ProjectWatcher(project, () =>

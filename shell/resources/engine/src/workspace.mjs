@@ -37,6 +37,17 @@ export function isStale(fingerprint, newestCapture) {
   return fingerprint !== undefined && fingerprint !== newestCapture.sourceRevision;
 }
 
+/** Which screens of a project need a capture, by screen id; states as captureStates gives them. */
+export function staleScreens(project, states, fingerprint) {
+  const newest = newestCaptureByScreen(states);
+  return new Map(
+    project.config.screens.map((screen) => [
+      screen.id,
+      isStale(fingerprint(project.id, screen.id), newest.get(screen.id)),
+    ]),
+  );
+}
+
 /** How each list of stored records in a snapshot is shown; the other lists are shown as they are. */
 export const PUBLISHED = {
   projects: publicRecord,
@@ -74,13 +85,13 @@ export function buildSnapshot(
   if (!scope) return snapshot;
   const own = (record) => record.projectId === scope.id;
   const states = captureStates(scope.id);
-  const newest = newestCaptureByScreen(states);
+  const stale = staleScreens(scope, states, fingerprint);
   const placed = new Map(positions.filter(own).map((entry) => [entry.screenId, { x: entry.x, y: entry.y }]));
   snapshot.screens = scope.config.screens.map((screen) => {
     const record = {
       ...screen,
       projectId: scope.id,
-      stale: isStale(fingerprint(scope.id, screen.id), newest.get(screen.id)),
+      stale: stale.get(screen.id),
       previewRevision: null,
     };
     if (placed.has(screen.id)) record.lightTablePosition = placed.get(screen.id);
