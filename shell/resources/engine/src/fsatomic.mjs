@@ -1,4 +1,5 @@
 import fs from 'node:fs';
+import fsp from 'node:fs/promises';
 import path from 'node:path';
 import crypto from 'node:crypto';
 
@@ -11,6 +12,19 @@ export function fsyncDir(dir) {
     // Some file systems refuse directory fsync; the rename is still atomic there.
   } finally {
     if (fd !== undefined) fs.closeSync(fd);
+  }
+}
+
+/** fsyncDir off the event loop: for a folder that many renames have just changed. */
+export async function syncDir(dir) {
+  let handle;
+  try {
+    handle = await fsp.open(dir, 'r');
+    await handle.sync();
+  } catch {
+    // As above: the renames are atomic all the same.
+  } finally {
+    await handle?.close();
   }
 }
 

@@ -9,6 +9,7 @@ import { activityOps, plural } from './activities.mjs';
 import { OutputBuffer } from './output.mjs';
 import { runCommand, describeFailure } from './runner.mjs';
 import { readManifest, mergeEdges } from './manifest.mjs';
+import { syncDir } from './fsatomic.mjs';
 import { fingerprintFiles, screenSources } from './fingerprint.mjs';
 
 export const ACTIVE = new Set(['queued', 'building', 'capturing']);
@@ -320,6 +321,8 @@ export class CaptureJobs {
       }
     });
     await mapLimit(records, 8, ({ entry, record }) => copyDurably(entry.path, images.originalPath(record.id)));
+    // The copies' names must be durable before their records are; flushed here, not in the commit's own fsync.
+    await syncDir(images.capturesDir);
     const ops = records.map(({ record }) => ({ put: 'captures', record }));
     const current = this.store.get('projects', project.id);
     const edges = mergeEdges(current.config.edges, manifest.edges);
