@@ -2,24 +2,22 @@
 // by the colours in the driver's screenshots of the window. The screenshots need WebKit's
 // compositor, so this shell runs with it, unlike the other desktop tests.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { after, before, it } from 'node:test';
-import { executable, makeSandbox, startSession, waitFor } from '../../shell/tests/e2e/harness.mjs';
+import {
+  makeSandbox,
+  requireDesktop,
+  startSession,
+  waitFor,
+} from '../../shell/tests/e2e/harness.mjs';
 import { captureProject, connectProject } from './harness.mjs';
 import { makePaintProject } from './paint-project.mjs';
-
-const missing = !existsSync(executable)
-  ? `the desktop bundle is not built (${executable})`
-  : !process.env.DISPLAY
-    ? 'no X display (DISPLAY is unset)'
-    : null;
 
 let sandbox;
 let app;
 let engine;
 
 before(async () => {
-  if (missing) throw new Error(`The desktop test cannot run: ${missing}.`);
+  requireDesktop();
   sandbox = makeSandbox();
   delete sandbox.env.WEBKIT_DISABLE_COMPOSITING_MODE;
   app = await startSession(sandbox);

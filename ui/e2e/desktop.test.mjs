@@ -2,24 +2,20 @@
 // driven through WebKitWebDriver with the shell's own test harness. It reaches the engine only
 // through the shell's `connection` command: no interface server runs here.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { after, before, it } from 'node:test';
-import { executable, makeSandbox, startSession, waitFor } from '../../shell/tests/e2e/harness.mjs';
+import {
+  makeSandbox,
+  requireDesktop,
+  startSession,
+  waitFor,
+} from '../../shell/tests/e2e/harness.mjs';
 import { demoProjectRoot } from './harness.mjs';
-
-// A missing bundle or display is a broken set-up, not a reason to pass: the test command
-// builds the one and starts the other.
-const missing = !existsSync(executable)
-  ? `the desktop bundle is not built (${executable})`
-  : !process.env.DISPLAY
-    ? 'no X display (DISPLAY is unset)'
-    : null;
 
 let sandbox;
 let app;
 
 before(async () => {
-  if (missing) throw new Error(`The desktop test cannot run: ${missing}.`);
+  requireDesktop();
   sandbox = makeSandbox();
   sandbox.env.ORVEL_DEMO_PROJECT = demoProjectRoot();
   app = await startSession(sandbox);

@@ -21,6 +21,17 @@ export const bundle = resolve(
   process.env.QUENDRY_BUNDLE ?? join(import.meta.dirname, '../../../build/Quendry.app'),
 );
 export const executable = join(bundle, 'Contents/MacOS/quendry');
+
+// A missing bundle or display is a broken set-up, not a reason to pass: the test command builds
+// the one and starts the other.
+export function requireDesktop() {
+  const missing = !existsSync(executable)
+    ? `the desktop bundle is not built (${executable})`
+    : !process.env.DISPLAY
+      ? 'no X display (DISPLAY is unset)'
+      : null;
+  if (missing) throw new Error(`The desktop test cannot run: ${missing}.`);
+}
 export const buildDir = resolve(
   process.env.QUENDRY_BUILD_DIR ?? join(import.meta.dirname, '../../../build'),
 );
