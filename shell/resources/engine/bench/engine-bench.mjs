@@ -192,7 +192,7 @@ try {
     `${median(each('store'))} / ${median(each('ready'))} / ${median(each('sources'))} ms`,
   );
   row('first GET /workspace after the record', `median ${ms(median(firsts))}`);
-  row('GET /workspace 200, first after start-up', ms(cold.ms));
+  row('GET /workspace 200 again, nothing changed', ms(cold.ms));
   row('GET /workspace 304', `median ${ms(median(notModified))}, p99 ${ms(p99(notModified))}`, 'median under 1 ms');
   row(
     'GET /workspace 200 after a change',
