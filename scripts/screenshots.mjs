@@ -274,6 +274,107 @@ async function shootComparisons(stack) {
   }
 }
 
+// The screen directory and the screen panel on a painted project captured three times, with
+// open comments pinned near the newest capture's edges and corners.
+const EDGE_PINS = [
+  { x: 0.03, y: 0.02, body: "Top left corner crowds the status bar." },
+  { x: 1, y: 0.5, body: "The right edge clips the chevron." },
+  {
+    x: 0.5,
+    y: 0.99,
+    body: "Bottom bar needs more room above the home indicator.",
+  },
+  { x: 0.97, y: 0.97, body: "Corner badge overlaps." },
+];
+
+const SCREEN_VIEWS = [
+  {
+    name: "directory-long-names",
+    act: async (page) => {
+      await page
+        .getByRole("button", { name: "Toggle Screen Directory" })
+        .click();
+      await page
+        .getByRole("button", { name: /Settings and Account Management/ })
+        .click();
+      await page
+        .getByRole("button", {
+          name: "Notification Preferences for Every Connected Device",
+        })
+        .click();
+    },
+  },
+  { name: "screen-states", screen: "home", tab: "States" },
+  { name: "screen-flow", screen: "profile", tab: "Flow" },
+  { name: "screen-feedback-pins", screen: "home", tab: "Feedback" },
+  {
+    name: "screen-composer-marking",
+    screen: "home",
+    tab: "Feedback",
+    act: async (page, panel) => {
+      await panel.getByRole("button", { name: "Mark Point" }).click();
+      await panel
+        .getByRole("textbox", { name: "Comment" })
+        .fill("The header should sit lower on this capture.");
+    },
+  },
+  { name: "screen-source", screen: "home", tab: "Source" },
+];
+
+async function seedScreensProject(stack) {
+  const painted = makePaintProject(stack.base, "Screens");
+  const project = await connectProject(stack.engine, painted.root);
+  for (let run = 0; run < 3; run += 1)
+    await captureProject(stack.engine, project.id);
+  const workspace = await (
+    await stack.engine.api(
+      `/workspace?projectId=${encodeURIComponent(project.id)}`,
+    )
+  ).json();
+  const newest = workspace.captures
+    .filter((c) => c.screenId === "home" && c.stateId === "default")
+    .at(-1);
+  for (const { x, y, body } of EDGE_PINS) {
+    const response = await stack.engine.api("/comments", {
+      method: "POST",
+      body: JSON.stringify({
+        projectId: project.id,
+        screenId: "home",
+        stateId: "default",
+        captureId: newest.id,
+        sourceRevision: newest.sourceRevision,
+        body,
+        pin: { x, y },
+      }),
+    });
+    if (!response.ok)
+      throw new Error(`Seeding a comment failed: ${await response.text()}`);
+  }
+  return project;
+}
+
+async function shootScreens(stack) {
+  const project = await seedScreensProject(stack);
+  for (const theme of ["dark", "light"]) {
+    for (const width of [1440, 760]) {
+      for (const view of SCREEN_VIEWS) {
+        const shot = { name: view.name, theme, width };
+        await shootWorkspace(stack, project, shot, async (page) => {
+          if (!view.screen) return view.act(page);
+          await card(page, view.screen).click();
+          const panel = page.getByRole("region", { name: /Details$/ });
+          await panel
+            .getByRole("tab", { name: new RegExp(`^${view.tab}`) })
+            .click();
+          if (view.tab === "States" || view.tab === "Feedback")
+            await panel.locator("img").first().waitFor();
+          await view.act?.(page, panel);
+        });
+      }
+    }
+  }
+}
+
 async function main() {
   mkdirSync(OUT, { recursive: true });
   const stack = await startStack();
@@ -284,6 +385,7 @@ async function main() {
       for (const view of CANVAS_VIEWS) await shootCanvas(stack, view, theme);
     }
     await shootComparisons(stack);
+    await shootScreens(stack);
     const feedback = await seedFeedbackProject(stack, { drafts: 12 });
     for (const theme of ["dark", "light"]) {
       for (const width of [1440, 760]) {

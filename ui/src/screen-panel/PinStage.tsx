@@ -53,7 +53,13 @@ export function PinStage({ capture, alt, pins, draftPin, marking, onMark }: PinS
       data-marking={(marking && capture !== null) || undefined}
       onClick={onClick}
     >
-      <CaptureImage captureId={capture?.id ?? null} thumbnail width={300} alt={alt} />
+      <CaptureImage
+        captureId={capture?.id ?? null}
+        thumbnail
+        width={300}
+        alt={alt}
+        className="pin-stage-image"
+      />
       {drawn && capture && (
         <div
           className="pin-layer"

@@ -88,7 +88,7 @@ function ScreenDetails({ project, screen, label, labels, onSend }: DetailsProps)
         <div className="screen-panel-heading">
           <p className="screen-panel-region">
             <span className="screen-panel-code">{label.displayCode}</span>
-            <span>{label.regionName}</span>
+            <span className="screen-panel-region-name">{label.regionName}</span>
           </p>
           <h2 className="screen-panel-title" title={label.displayTitle}>
             {label.displayTitle}
