@@ -2,7 +2,7 @@ import { GitCompareArrows } from 'lucide-react';
 import { memo } from 'react';
 import { StatusDot } from '../components/StatusDot';
 import type { Capture } from '../workspace/records';
-import { captureTime, deviceLine } from './capture-labels';
+import { captureTime, deviceLine, localTime } from './capture-labels';
 
 interface CaptureRowProps {
   capture: Capture;
@@ -40,7 +40,7 @@ export const CaptureRow = memo(function CaptureRow({
           type="button"
           className="button button-ghost button-icon capture-row-compare"
           title="Compare"
-          aria-label={`Compare Capture ${new Date(capture.createdAt).toLocaleString()}`}
+          aria-label={`Compare Capture ${localTime(capture.createdAt)}`}
           onClick={() => onCompare(capture)}
         >
           <GitCompareArrows aria-hidden />
