@@ -9,7 +9,7 @@ import {
   startSession,
   waitFor,
 } from '../../shell/tests/e2e/harness.mjs';
-import { captureProject, connectProject } from './harness.mjs';
+import { captureProject, connectProject, engineAt } from './harness.mjs';
 import { makePaintProject } from './paint-project.mjs';
 
 let sandbox;
@@ -21,16 +21,7 @@ before(async () => {
   sandbox = makeSandbox();
   delete sandbox.env.WEBKIT_DISABLE_COMPOSITING_MODE;
   app = await startSession(sandbox);
-  const { port, token } = await waitFor(() => sandbox.connection(), {
-    what: 'the connection record',
-  });
-  engine = {
-    api: (path, init = {}) =>
-      fetch(`http://127.0.0.1:${port}/api${path}`, {
-        ...init,
-        headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-      }),
-  };
+  engine = engineAt(await waitFor(() => sandbox.connection(), { what: 'the connection record' }));
 });
 
 after(async () => {

@@ -45,6 +45,21 @@ async function stopChild(child, graceMs = 5_000) {
   clearTimeout(timer);
 }
 
+/** Requests to the engine of a connection record, with its token, JSON unless told otherwise. */
+export function engineAt({ port, token }) {
+  return {
+    api: (path, init = {}) =>
+      fetch(`http://127.0.0.1:${port}/api${path}`, {
+        ...init,
+        headers: {
+          Authorization: `Bearer ${token}`,
+          'Content-Type': 'application/json',
+          ...init.headers,
+        },
+      }),
+  };
+}
+
 /** Runs the engine and waits for the connection record that carries its own pid. */
 export async function startEngine(dataDir) {
   const child = spawn(process.execPath, [ENGINE_MAIN], {
@@ -61,17 +76,9 @@ export async function startEngine(dataDir) {
       if (connection.pid === child.pid) {
         return {
           ...connection,
+          ...engineAt(connection),
           child,
           output,
-          api: (path, init = {}) =>
-            fetch(`http://127.0.0.1:${connection.port}/api${path}`, {
-              ...init,
-              headers: {
-                Authorization: `Bearer ${connection.token}`,
-                'Content-Type': 'application/json',
-                ...init.headers,
-              },
-            }),
           stop: () => stopChild(child, 30_000),
         };
       }

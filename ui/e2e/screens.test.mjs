@@ -223,14 +223,23 @@ describe('screen directory and screen panel in Chromium against the real engine'
     }
   });
 
-  it('a draft survives a reload, bound to the capture it was written on', async () => {
+  it('opens the composer on request, and its draft survives a reload, bound to its capture', async () => {
     const { context, page, problems } = await open(
-      viewState({ selectedScreen: 'profile', panel: 'screen', inspectorTab: 'Feedback' }),
+      viewState({ selectedScreen: 'profile', panel: 'screen', inspectorTab: 'States' }),
     );
     try {
-      const text = page
-        .getByRole('region', { name: 'Profile Details' })
-        .getByRole('textbox', { name: 'Comment' });
+      const panel = page.getByRole('region', { name: 'Profile Details' });
+      const text = panel.getByRole('textbox', { name: 'Comment' });
+      // Any entry point opens the composer through this event.
+      await panel.getByRole('tab', { name: /^States/ }).waitFor();
+      await page.evaluate(() => window.dispatchEvent(new Event('orvel:comment')));
+      await page.waitForFunction(
+        () => document.activeElement?.getAttribute('aria-label') === 'Comment',
+      );
+      assert.equal(
+        await panel.getByRole('tab', { name: /^Feedback/ }).getAttribute('aria-selected'),
+        'true',
+      );
       await page.locator('.pin-stage img').waitFor();
       await text.fill('Keep this thought');
       const draft = await page.evaluate(

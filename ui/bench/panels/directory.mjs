@@ -7,7 +7,9 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { connectProject, openInterface } from '../../e2e/harness.mjs';
+import { centre } from '../centre.mjs';
 import { scriptMs } from '../script-time.mjs';
+import { whenShown } from '../when-shown.mjs';
 
 const INTERACTION_MS = 100;
 const SCREENS = 2000;
@@ -33,34 +35,6 @@ function generateProject(parent) {
   return root;
 }
 
-/** Resolves once `selector` matches at least `count` elements, watching the page. */
-function whenCount(page, selector, count) {
-  return page.evaluate(
-    ([wanted, least]) =>
-      new Promise((resolve, reject) => {
-        const done = () => document.querySelectorAll(wanted).length >= least;
-        if (done()) return resolve();
-        const observer = new MutationObserver(() => {
-          if (!done()) return;
-          observer.disconnect();
-          clearTimeout(timer);
-          resolve();
-        });
-        const timer = setTimeout(() => {
-          observer.disconnect();
-          reject(new Error(`Fewer than ${least} of ${wanted} after 30 s.`));
-        }, 30_000);
-        observer.observe(document.body, { subtree: true, childList: true, attributes: true });
-      }),
-    [selector, count],
-  );
-}
-
-async function centre(locator) {
-  const box = await locator.boundingBox();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-}
-
 export default async function directory(stack) {
   const project = await connectProject(stack.engine, generateProject(stack.base));
   const { context, page } = await openInterface(stack, {
@@ -79,7 +53,7 @@ export default async function directory(stack) {
     const toggle = await centre(page.getByRole('button', { name: 'Toggle Screen Directory' }));
     await measure(`first render, ${REGIONS} regions`, async () => {
       await page.mouse.click(toggle.x, toggle.y);
-      await whenCount(page, '.directory-region', REGIONS);
+      await whenShown(page, '.directory-region', REGIONS);
     });
 
     // First with the canvas's fit held back, for the directory's own share; then as a user has
@@ -87,7 +61,7 @@ export default async function directory(stack) {
     const long = await centre(page.getByRole('button', { name: new RegExp(LONG_REGION) }));
     const expand = async () => {
       await page.mouse.click(long.x, long.y);
-      await whenCount(page, '.directory-link', LONG_REGION_SCREENS);
+      await whenShown(page, '.directory-link', LONG_REGION_SCREENS);
     };
     // The canvas listens on the window itself, where a capturing listener cannot stop it.
     await page.evaluate(() => {
@@ -120,7 +94,7 @@ export default async function directory(stack) {
     const target = await centre(page.locator(`.react-flow__node[data-id="${cardId}"]`));
     await measure(`selecting a card on the canvas (${cardId})`, async () => {
       await page.mouse.click(target.x, target.y);
-      await whenCount(page, '.directory-link[aria-current="true"]', 1);
+      await whenShown(page, '.directory-link[aria-current="true"]', 1);
     });
     await page.waitForTimeout(600);
 

@@ -5,7 +5,9 @@
 
 import { connectProject, captureProject, openInterface } from '../../e2e/harness.mjs';
 import { makePaintProject } from '../../e2e/paint-project.mjs';
+import { centre } from '../centre.mjs';
 import { scriptMs } from '../script-time.mjs';
+import { whenShown } from '../when-shown.mjs';
 
 const INTERACTION_MS = 100;
 const HISTORY_P99_MS = 20;
@@ -16,34 +18,6 @@ const PAGE = 20;
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-}
-
-/** Resolves once `selector` matches at least `count` elements, watching the page. */
-function whenCount(page, selector, count) {
-  return page.evaluate(
-    ([wanted, least]) =>
-      new Promise((resolve, reject) => {
-        const done = () => document.querySelectorAll(wanted).length >= least;
-        if (done()) return resolve();
-        const observer = new MutationObserver(() => {
-          if (!done()) return;
-          observer.disconnect();
-          clearTimeout(timer);
-          resolve();
-        });
-        const timer = setTimeout(() => {
-          observer.disconnect();
-          reject(new Error(`Fewer than ${least} of ${wanted} after 30 s.`));
-        }, 30_000);
-        observer.observe(document.body, { subtree: true, childList: true, attributes: true });
-      }),
-    [selector, count],
-  );
-}
-
-async function centre(locator) {
-  const box = await locator.boundingBox();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
 /** Every page of the state's history, timed one request at a time. */
@@ -94,7 +68,7 @@ export default async function history(stack) {
     await page.waitForTimeout(500);
     await measure('opening the history, first page', async () => {
       await page.mouse.click(card.x, card.y);
-      await whenCount(page, '.capture-row', PAGE);
+      await whenShown(page, '.capture-row', PAGE);
     });
 
     const older = page.getByRole('button', { name: 'Load Older Captures' });
@@ -104,7 +78,7 @@ export default async function history(stack) {
       const at = await centre(older);
       return async () => {
         await page.mouse.click(at.x, at.y);
-        await whenCount(page, '.capture-row', shown + PAGE);
+        await whenShown(page, '.capture-row', shown + PAGE);
         // The button reads "Loading…" until the page has landed.
         await older.waitFor();
       };

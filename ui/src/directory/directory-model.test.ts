@@ -1,21 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { screenRecord } from '../test-support/fixtures';
-import type { Capture, Comment } from '../workspace/records';
+import { captureRecord } from '../screen-panel/test-captures';
+import type { Comment } from '../workspace/records';
 import { directoryCounts, directoryRegions } from './directory-model';
 
-const capture = (screenId: string, stateId: string, status: string, projectId = 'p'): Capture => ({
-  id: `${screenId}-${stateId}-${status}`,
-  projectId,
-  screenId,
-  stateId,
-  status,
-  changed: false,
-  createdAt: '2026-01-01T00:00:00Z',
-  sourceRevision: 'abc',
-  platform: 'ios',
-  device: '',
-  locale: 'en-US',
-});
+const capture = (screenId: string, stateId: string, status: string, projectId = 'p') =>
+  captureRecord(`${screenId}-${stateId}-${status}`, { screenId, stateId, status, projectId });
 
 let commentNumber = 0;
 const comment = (screenId: string, status: string, projectId = 'p'): Comment => ({

@@ -1,5 +1,6 @@
-import { MessageSquarePlus, Search, X } from 'lucide-react';
+import { MessageSquarePlus, X } from 'lucide-react';
 import { useMemo } from 'react';
+import { SearchBox } from '../components/SearchBox';
 import { CaptureImage } from '../images';
 import { titleCase, useWorkspace, workspaceStore } from '../workspace';
 import type { Capture, Screen } from '../workspace/records';
@@ -41,18 +42,13 @@ export function StatesTab({
 
   return (
     <>
-      <label className="search-field panel-search">
-        <Search className="search-field-icon" aria-hidden />
-        <input
-          type="search"
-          aria-label="Filter States"
-          placeholder="Filter States"
-          value={filter}
-          spellCheck={false}
-          autoComplete="off"
-          onChange={(event) => onFilter(event.target.value)}
-        />
-      </label>
+      <SearchBox
+        label="Filter States"
+        placeholder="Filter States"
+        value={filter}
+        onChange={onFilter}
+        className="panel-search"
+      />
       {states.length > 0 ? (
         <div className="state-grid">
           {states.map((state) => {

@@ -1,3 +1,5 @@
+import { browserStorage, writeQuietly } from '../lib/storage';
+
 /** Where drafts are kept: unlike view state, a posted draft's key must go away. */
 export interface DraftStorage {
   read(key: string): string | null;
@@ -5,22 +7,12 @@ export interface DraftStorage {
   remove(key: string): void;
 }
 
+const storage = browserStorage();
+
 // A full or unavailable storage only costs the draft's survival across reloads.
 export const browserDraftStorage: DraftStorage = {
-  read(key) {
-    try {
-      return window.localStorage.getItem(key);
-    } catch {
-      return null;
-    }
-  },
-  write(key, value) {
-    try {
-      window.localStorage.setItem(key, value);
-    } catch {
-      // The draft stays in the panel; only its stored copy is missing.
-    }
-  },
+  read: (key) => storage.read(key),
+  write: (key, value) => writeQuietly(storage, key, value),
   remove(key) {
     try {
       window.localStorage.removeItem(key);
