@@ -46,6 +46,9 @@ export default async function directory(stack) {
   });
   try {
     await page.locator('.react-flow__node-screen').first().waitFor({ timeout: 60_000 });
+    // The far-out map brings its cards in over a few frames and loads its thumbnails: the
+    // figures start once that has settled.
+    await page.waitForTimeout(3_000);
     const rows = [];
     const measure = async (name, interaction) =>
       rows.push({ name, ms: await scriptMs(page, interaction), target: INTERACTION_MS });
