@@ -5,8 +5,8 @@ import { useWorkspace } from '../workspace';
 import type { Screen } from '../workspace/records';
 import { directoryRegions } from './directory-model';
 import {
-  expandRegion,
   flipRegion,
+  followSelection,
   isExpanded,
   readExpandedRegions,
   writeExpandedRegions,
@@ -41,10 +41,10 @@ export function RegionList({ projectId, screens }: { projectId: string; screens:
 
   const selection = `${selectedScreen}\u0000${selectionRequest}`;
   if (followed.selection !== selection || followed.screens !== screens) {
-    const opened = selectedGroup === null ? expanded : expandRegion(expanded, selectedGroup);
+    const next = followSelection(expanded, selectedGroup, followed.selection !== selection);
     setFollowed({ selection, screens });
-    setExpanded(opened);
-    if (followed.selection !== selection || opened !== expanded) setScrollRequest((n) => n + 1);
+    setExpanded(next.regions);
+    if (next.scroll) setScrollRequest((n) => n + 1);
   }
 
   useEffect(() => writeExpandedRegions(storage, projectId, expanded), [projectId, expanded]);

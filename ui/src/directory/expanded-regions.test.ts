@@ -3,6 +3,7 @@ import { memoryStorage } from '../lib/storage';
 import {
   expandRegion,
   flipRegion,
+  followSelection,
   isExpanded,
   readExpandedRegions,
   regionsKey,
@@ -73,5 +74,19 @@ describe('expanded map', () => {
       Home: true,
       Cart: false,
     });
+  });
+});
+
+describe('following the selection', () => {
+  it.each([
+    ['a new selection in an open region scrolls', { Home: true }, 'Home', true, true],
+    ['a new selection opens a collapsed region and scrolls', { Home: false }, 'Home', true, true],
+    ['changed screens with the region open do not scroll', { Home: true }, 'Home', false, false],
+    ['changed screens reopen a collapsed region and scroll', { Home: false }, 'Home', false, true],
+    ['no selection opens nothing', { Home: false }, null, true, true],
+  ])('%s', (_case, regions, group, selectionChanged, scroll) => {
+    const followed = followSelection(regions, group, selectionChanged);
+    expect(followed.scroll).toBe(scroll);
+    expect(followed.regions).toEqual(group === null ? regions : { ...regions, [group]: true });
   });
 });

@@ -58,3 +58,17 @@ export function flipRegion(
 export function expandRegion(regions: ExpandedRegions, group: string): ExpandedRegions {
   return entry(regions, group) === true ? regions : { ...regions, [group]: true };
 }
+
+/**
+ * What following the selection does: the selected screen's region opens (also when it was
+ * collapsed by hand), and its link is scrolled to when the selection changed or the region had
+ * to be opened, but not merely because the screens changed.
+ */
+export function followSelection(
+  regions: ExpandedRegions,
+  selectedGroup: string | null,
+  selectionChanged: boolean,
+): { regions: ExpandedRegions; scroll: boolean } {
+  const opened = selectedGroup === null ? regions : expandRegion(regions, selectedGroup);
+  return { regions: opened, scroll: selectionChanged || opened !== regions };
+}
