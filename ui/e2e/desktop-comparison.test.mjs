@@ -88,9 +88,16 @@ const FRAME = '.comparison-frame';
 
 async function showMode(mode, image) {
   await press('[aria-label="Comparison Mode"] [role="tab"]', mode);
-  await waitFor(() => app.run(`done(Boolean(document.querySelector('img[alt="${image}"]')))`), {
-    what: `${mode} showing ${image}`,
-  });
+  // Every picture of the frame decoded, or a screenshot may catch the blend with one layer.
+  await waitFor(
+    () =>
+      app.run(
+        `const shown = [...document.querySelectorAll('${FRAME} img')];
+         done(Boolean(document.querySelector('img[alt="${image}"]')) &&
+           shown.every((img) => img.complete && img.naturalWidth > 0));`,
+      ),
+    { what: `${mode} showing ${image}` },
+  );
 }
 
 it('shows the slider and both differences in the desktop shell', async () => {
@@ -144,6 +151,15 @@ it('shows the slider and both differences in the desktop shell', async () => {
     { what: 'a new pair side by side' },
   );
   await showMode('Difference', 'After Difference');
-  const [blended] = await windowColours(FRAME, [[0.5, 0.5]]);
-  assertColour(blended, difference(colour[newest.id], colour[oldest.id]), 'the blended difference');
+  // The window composites the blend a few frames after both layers decode: read until it shows.
+  const expected = difference(colour[newest.id], colour[oldest.id]);
+  let blended;
+  await waitFor(
+    async () => {
+      [blended] = await windowColours(FRAME, [[0.5, 0.5]]);
+      return blended.every((channel, i) => Math.abs(channel - expected[i]) <= 3);
+    },
+    { timeout: 5_000, what: 'the blended difference' },
+  ).catch(() => {});
+  assertColour(blended, expected, 'the blended difference');
 });
