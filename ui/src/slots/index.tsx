@@ -13,9 +13,7 @@ export interface LibraryPageProps {
   onConnect(): void;
   onImport(): void;
 }
-export function LibraryPage(_props: LibraryPageProps) {
-  return null;
-}
+export { LibraryPage } from '../library/LibraryPage';
 
 export interface ConnectPageProps {
   onOpen(project: Project): void;
@@ -62,9 +60,7 @@ export function ProjectSettingsDialog(_props: DialogProps & ProjectViewProps) {
 export function DesignSheet(_props: DialogProps) {
   return null;
 }
-export function SendDialog(_props: DialogProps & ProjectViewProps & { commentIds: string[] }) {
-  return null;
-}
+export { SendDialog } from '../handoff';
 
 /** The top bar's "Restart to Update" button, shown when an update is ready. */
 export function RestartToUpdate() {
@@ -76,4 +72,4 @@ export interface TransferHandlers {
   importProject: (() => Promise<void>) | null;
   exportProject: ((project: Project) => Promise<void>) | null;
 }
-export const transferHandlers: TransferHandlers = { importProject: null, exportProject: null };
+export { transferHandlers } from '../transfer';

@@ -1,0 +1,2 @@
+export { SendDialog, type SendDialogProps } from './SendDialog';
+export { SetupDialog, type SetupDialogProps } from './SetupDialog';
