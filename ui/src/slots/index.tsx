@@ -20,9 +20,7 @@ export interface ConnectPageProps {
   /** After a setup hand-off: shows the project's activity. */
   onSent(project: Project): void;
 }
-export function ConnectPage(_props: ConnectPageProps) {
-  return null;
-}
+export { ConnectPage } from '../connect/ConnectPage';
 
 export interface ScreenDirectoryProps {
   project: Project;
@@ -44,9 +42,7 @@ export interface SendHandlerProps extends ProjectViewProps {
 }
 export { ScreenPanel } from '../screen-panel';
 export { FeedbackPanel } from '../feedback';
-export function ActivityPanel(_props: ProjectViewProps) {
-  return null;
-}
+export { ActivityPanel } from '../activity';
 
 export interface DialogProps {
   onClose(): void;

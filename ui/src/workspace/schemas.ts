@@ -124,6 +124,11 @@ export const jobSchema = z.looseObject({
   screenIds: z.array(z.string()).default(() => []),
   error: z.string().optional(),
   output: z.string().optional(),
+  // A count the interface cannot read only loses the progress bar, never the snapshot.
+  progress: z
+    .object({ done: z.number().nonnegative(), total: z.number().nonnegative() })
+    .optional()
+    .catch(undefined),
   createdAt: time,
 });
 

@@ -5,6 +5,7 @@ import type { ProjectView } from '../project-view';
 import { shellStore, useShell } from '../store';
 import { BarEnd } from './BarEnd';
 import { BuildStatus } from './BuildStatus';
+import { CaptureProgressRing } from './CaptureProgressRing';
 import { ProjectSwitcher } from './ProjectSwitcher';
 import { SearchField } from './SearchField';
 
@@ -54,6 +55,7 @@ export function WorkspaceBar({ project, view, searchRef }: WorkspaceBarProps) {
           pressed={panel === 'activity'}
           onToggle={() => togglePanel('activity')}
         />
+        <CaptureProgressRing projectId={project.id} />
       </div>
 
       <div className="top-bar-center">
