@@ -1,0 +1,3 @@
+#include "launcher.hpp"
+
+int main(int argc, char** argv, char** envp) { return launcher::run(argc, argv, envp); }
