@@ -53,9 +53,7 @@ export function UpdateSettingsDialog(_props: DialogProps) {
 export function ProjectSettingsDialog(_props: DialogProps & ProjectViewProps) {
   return null;
 }
-export function DesignSheet(_props: DialogProps) {
-  return null;
-}
+export { DesignSheet } from '../design-sheet/DesignSheet';
 export { SendDialog } from '../handoff';
 
 /** The top bar's "Restart to Update" button, shown when an update is ready. */
