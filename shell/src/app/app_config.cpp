@@ -47,6 +47,13 @@ std::vector<std::string> main_window_commands() {
           "connection", "update_status", "check_for_updates", "restart_to_update"};
 }
 
+platform::Json updater_section() {
+  platform::Json endpoints = platform::Json::array();
+  if (*build::kUpdateEndpoint) endpoints.push_back(build::kUpdateEndpoint);
+  return {
+      {"endpoints", endpoints}, {"pubkey", build::kUpdatePubkey}, {"caFile", build::kUpdateCaFile}};
+}
+
 }  // namespace
 
 platform::AppConfig make_app_config() {
@@ -66,6 +73,7 @@ platform::AppConfig make_app_config() {
   };
   config.content_security_policy = content_security_policy();
   config.permissions.grant(kMainWindow, main_window_commands());
+  config.plugins["updater"] = updater_section();
   return config;
 }
 

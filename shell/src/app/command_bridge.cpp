@@ -26,10 +26,14 @@ bool handle_command(platform::App& app, platform::Invocation& invocation) {
     return true;
   }
   if (name == "check_for_updates") {
-    app.spawn([reply = invocation.reply] { reply->resolve(nullptr); });
+    app.spawn([&app, reply = invocation.reply] {
+      updates::check(app);
+      reply->resolve(nullptr);
+    });
     return true;
   }
   if (name == "restart_to_update") {
+    updates::restart_to_update(app);
     invocation.reply->resolve(nullptr);
     return true;
   }

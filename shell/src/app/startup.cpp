@@ -48,8 +48,17 @@ Result<platform::Context> build_context() {
   return context;
 }
 
+// The updater starts once the engine is ready; it logs beside the engine's files.
 void set_up(platform::App& app, platform::SetupDone done) {
-  set_up_engine(app, {path_inputs(), process::current_environment()}, std::move(done));
+  set_up_engine(app, {path_inputs(), process::current_environment()},
+                [&app, done](support::Result<void> outcome) {
+                  auto engine = app.state<engine::Engine>();
+                  auto executable = platform::Paths::executable();
+                  if (outcome && engine && executable) {
+                    updates::start(app, {.log = engine->updater_log(), .executable = *executable});
+                  }
+                  done(std::move(outcome));
+                });
 }
 
 void on_run_event(platform::App& app, platform::RunEvent event) {
@@ -62,6 +71,7 @@ void on_run_event(platform::App& app, platform::RunEvent event) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  (void)platform::Paths::executable();
   platform::catch_exit_signals();
   support::trace_mark("main");
   std::optional<Result<platform::Context>> context;

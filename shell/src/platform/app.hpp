@@ -61,6 +61,7 @@ struct AppConfig {
   WindowConfig window;
   std::string content_security_policy;
   Permissions permissions;
+  Json plugins = Json::object();  // each plugin's settings by name, e.g. "updater"
 };
 
 // The built configuration: settings plus the embedded interface.
@@ -106,6 +107,8 @@ class Paths {
  public:
   static support::Result<std::filesystem::path> resource_dir();
   static support::Result<std::filesystem::path> user_data_dir();
+  // The running executable as it was at the first call: an update swaps the bundle under a
+  // running process, after which the OS names the old bundle's new place.
   static support::Result<std::filesystem::path> executable();
 };
 

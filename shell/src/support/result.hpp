@@ -8,13 +8,23 @@
 
 namespace support {
 
+enum class ErrorKind {
+  other,
+  timed_out,  // a bounded operation overran its deadline
+  os,         // reported by the operating system; code holds its error number
+  network,    // an HTTP request could not resolve, connect, or finish in time
+};
+
 // An error is a message fit for the failure report; the shell never throws across modules.
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::other;
+  int code = 0;
 };
 
 inline Error os_error(int code) {
-  return Error{std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"};
+  return Error{std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")",
+               ErrorKind::os, code};
 }
 
 inline Error last_os_error() { return os_error(errno); }

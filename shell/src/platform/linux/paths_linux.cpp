@@ -12,10 +12,13 @@ using support::Error;
 using support::Result;
 
 Result<fs::path> Paths::executable() {
-  char buffer[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n < 0) return support::last_os_error();
-  return fs::path(std::string(buffer, static_cast<size_t>(n)));
+  static const Result<fs::path> resolved = []() -> Result<fs::path> {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n < 0) return support::last_os_error();
+    return fs::path(std::string(buffer, static_cast<size_t>(n)));
+  }();
+  return resolved;
 }
 
 // The executable sits in <bundle>/Contents/MacOS; resources are beside it in Contents/Resources.
