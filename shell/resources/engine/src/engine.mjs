@@ -39,7 +39,7 @@ export async function startEngine({ dataDir, log = console.log, heartbeatMs, dem
 
   opening(
     import('./services.mjs').then((module) =>
-      module.openServices({ dataDir, journals, log, heartbeatMs, demoProject, mark }),
+      module.openServices({ dataDir, port, journals, log, heartbeatMs, demoProject, mark }),
     ),
   );
   const ready = opened.then((opened) => {

@@ -83,7 +83,8 @@ function compile(pattern) {
  * Builds the request listener: Host check, CORS, bearer token, routing, JSON
  * bodies validated against the route's schema, and JSON errors for every failure.
  * Routes (or a promise of them, which checked requests wait for):
- * {method, path, schema?, handler(ctx)}; a handler returns a JSON value, or
+ * {method, path, schema?, auth?, handler(ctx)}, where auth(authorization) answers
+ * the `task` that a route of its own token serves, or null; a handler returns a JSON value, or
  * {raw: true} when it wrote the response itself.
  */
 export function createRequestListener({ token, port, routes, log = () => {} }) {
@@ -115,9 +116,11 @@ export function createRequestListener({ token, port, routes, log = () => {} }) {
         });
         return res.end();
       }
-      if (!tokenMatches(req.headers.authorization, token)) {
-        return sendError(res, 401, 'The request is missing the engine token. Reconnect to the engine.', cors);
-      }
+      const authorization = req.headers.authorization;
+      const engineToken = tokenMatches(authorization, token);
+      const refuse = () =>
+        sendError(res, 401, 'The request is missing the engine token. Reconnect to the engine.', cors);
+      if (!engineToken && !authorization?.startsWith('Bearer ')) return refuse();
       const compiled = await table;
       const url = new URL(req.url, 'http://engine.invalid');
       let methodMismatch = false;
@@ -128,16 +131,22 @@ export function createRequestListener({ token, port, routes, log = () => {} }) {
           methodMismatch = true;
           continue;
         }
+        // A route with its own `auth` opens with the token that it accepts, and only with that.
+        const task = route.auth ? route.auth(authorization) : null;
+        if (!route.auth && !engineToken) return refuse();
+        if (route.auth && !task)
+          return sendError(res, 401, 'This endpoint needs the token of a running agent task.', cors);
         let body;
         if (route.schema) {
           const checked = validate(route.schema, await readJsonBody(req));
           if (!checked.ok) throw badRequest(checked.error);
           body = checked.value;
         }
-        const result = await route.handler({ req, res, params, query: url.searchParams, body, cors });
+        const result = await route.handler({ req, res, params, query: url.searchParams, body, cors, task });
         if (result && result.raw) return undefined;
         return sendJson(res, 200, result ?? { ok: true }, cors);
       }
+      if (!engineToken) return refuse();
       if (methodMismatch) return sendError(res, 405, `${req.method} is not supported on ${url.pathname}.`, cors);
       return sendError(res, 404, `There is no engine endpoint ${url.pathname}.`, cors);
     } catch (error) {

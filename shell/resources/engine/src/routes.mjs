@@ -3,6 +3,8 @@ import { notFound } from './errors.mjs';
 import { connectProject, saveConfig } from './projects.mjs';
 import { addComment, setCommentStatus } from './comments.mjs';
 import { cancelBatch } from './batches.mjs';
+import { createBatch, taskBrief } from './handoff.mjs';
+import { taskRoutes } from './task-api.mjs';
 import { savePositions, savePosition } from './positions.mjs';
 import { taskHistory, taskOutput, captureHistory, requireCapture } from './tasks.mjs';
 import { ImageService, sendPng } from './images/service.mjs';
@@ -101,7 +103,7 @@ export function buildRoutes(engine) {
       schema: schemas.cancelRequest,
       handler: ({ body }) => {
         if (body.kind === 'job') return engine.jobs.cancel(body.id);
-        return cancelBatch(store, body.id);
+        return cancelBatch(store, engine.agents, body.id);
       },
     },
     { method: 'GET', path: '/api/task-history', handler: ({ query }) => taskHistory(engine.tasks, query) },
@@ -145,9 +147,20 @@ export function buildRoutes(engine) {
       },
     },
     { method: 'GET', path: '/api/tools', handler: () => listTools() },
-    { method: '*', path: '/api/batches', handler: later('Agent tasks') },
-    { method: '*', path: '/api/setup', handler: later('Agent setup hand-offs') },
-    { method: '*', path: '/api/brief/:id', handler: later('Task briefs') },
+    {
+      method: 'POST',
+      path: '/api/batches',
+      schema: schemas.newBatch,
+      handler: ({ body }) => createBatch(engine, engine.requests, 'comments', body),
+    },
+    {
+      method: 'POST',
+      path: '/api/setup',
+      schema: schemas.setupRequest,
+      handler: ({ body }) => createBatch(engine, engine.requests, 'setup', body),
+    },
+    { method: 'GET', path: '/api/brief/:id', handler: ({ params }) => taskBrief(engine, params.id) },
+    ...taskRoutes(engine),
     { method: '*', path: '/api/import', handler: later('Imports') },
     { method: '*', path: '/api/import-file', handler: later('Imports') },
     { method: '*', path: '/api/export', handler: later('Exports') },

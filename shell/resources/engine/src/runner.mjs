@@ -13,10 +13,11 @@ function killGroup(pid, signal) {
 
 /**
  * Runs a configured command without a shell, in its own process group, so that
- * a time-out or a cancel ends everything it started. Output goes to `onOutput`.
- * Answers {code, signal, timedOut, cancelled, spawnError}.
+ * a time-out or a cancel ends everything it started. Output goes to `onOutput`;
+ * `input`, when given, is written to its standard input; `onStart(pid)` hears
+ * of its process group. Answers {code, signal, timedOut, cancelled, spawnError}.
  */
-export function runCommand(command, { cwd, env, signal, onOutput = () => {} }) {
+export function runCommand(command, { cwd, env, signal, input, onOutput = () => {}, onStart = () => {} }) {
   return new Promise((resolve) => {
     let child;
     try {
@@ -24,11 +25,17 @@ export function runCommand(command, { cwd, env, signal, onOutput = () => {} }) {
         cwd,
         env,
         detached: true,
-        stdio: ['ignore', 'pipe', 'pipe'],
+        stdio: [input === undefined ? 'ignore' : 'pipe', 'pipe', 'pipe'],
       });
     } catch (error) {
       resolve({ code: null, signal: null, timedOut: false, cancelled: false, spawnError: error.message });
       return;
+    }
+    if (child.pid) onStart(child.pid);
+    if (input !== undefined) {
+      // A command that never reads its input must not fail the run.
+      child.stdin.on('error', () => {});
+      child.stdin.end(input);
     }
     let timedOut = false;
     let cancelled = false;

@@ -154,3 +154,24 @@ export const captureRequest = object({
 });
 
 export const cancelRequest = object({ id: id(), kind: oneOf(['job', 'batch']) });
+
+export const AGENTS = ['codex', 'claude', 'export'];
+
+export const newBatch = object({
+  projectId: id(),
+  commentIds: list(id(), { min: 1, max: 200 }),
+  agent: oneOf(AGENTS),
+  instruction: optional(text({ max: 20000 }), ''),
+  requestId: text({ min: 1, max: 200 }),
+});
+
+export const setupRequest = object({
+  projectId: id(),
+  agent: oneOf(AGENTS),
+  instruction: optional(text({ max: 20000 }), ''),
+  requestId: text({ min: 1, max: 128 }),
+});
+
+export const taskCommentStatus = object({ status: oneOf(['in-progress', 'ready']) });
+
+export const taskActivity = object({ message: text({ min: 1, max: 500, trim: true }) });

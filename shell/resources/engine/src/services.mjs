@@ -11,6 +11,8 @@ import { buildRoutes } from './routes.mjs';
 import { WorkerPool } from './images/pool.mjs';
 import { ImageService } from './images/service.mjs';
 import { CaptureJobs } from './jobs.mjs';
+import { AgentTasks } from './agents.mjs';
+import { RequestIndex } from './handoff.mjs';
 import { SourceTracker } from './sources.mjs';
 import { ProjectWatcher } from './watch.mjs';
 import { projectList, connectProject } from './projects.mjs';
@@ -21,7 +23,7 @@ import { activityOps, plural } from './activities.mjs';
  * the workspace snapshot and source watching. Answers {routes, watchSources(),
  * close()} once the store is loaded and requests can be served.
  */
-export async function openServices({ dataDir, journals, log, heartbeatMs, demoProject, mark }) {
+export async function openServices({ dataDir, port, journals, log, heartbeatMs, demoProject, mark }) {
   const captures = new CaptureIndex();
   const tasks = { batches: new TaskIndex(), jobs: new TaskIndex() };
   const [store] = await Promise.all([
@@ -33,6 +35,7 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
   const pool = new WorkerPool(2);
   const engine = {
     dataDir,
+    port,
     store,
     captures,
     tasks,
@@ -69,6 +72,9 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
   engine.snapshot = (projectId) => snapshots.get(store.revision, projectId, () => workspace(projectId));
   engine.jobs = new CaptureJobs(engine);
   engine.jobs.recover();
+  engine.agents = new AgentTasks(engine);
+  engine.agents.recover();
+  engine.requests = new RequestIndex(store);
   store.onChange((revision) => engine.events.publish(revision));
 
   /** Source changes found by the watcher: mark screens, tell the user, capture if asked. */
@@ -136,7 +142,8 @@ export async function openServices({ dataDir, journals, log, heartbeatMs, demoPr
     await watching.catch(() => {});
     for (const watcher of engine.watchers.values()) watcher.close();
     engine.jobs.cancelAll();
-    await engine.jobs.idle();
+    engine.agents.cancelAll();
+    await Promise.all([engine.jobs.idle(), engine.agents.idle()]);
     engine.events.close();
     await pool.close();
     await store.close();

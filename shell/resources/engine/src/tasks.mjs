@@ -28,7 +28,7 @@ export function taskOutput(engine, query) {
   if (kind === 'jobs') return { output: engine.jobs.output(id) };
   const batch = engine.store.get('batches', id);
   if (!batch) throw notFound('This agent task does not exist.');
-  return { output: batch.output ?? '' };
+  return { output: engine.agents.output(batch) };
 }
 
 /** GET /capture-history: captures of one screen state, newest first. */

@@ -48,6 +48,19 @@ export function staleScreens(project, states, fingerprint) {
   );
 }
 
+/** One session per running agent task: its agent, the screens of its comments and its last report. */
+export function sessionsOf(batches, comments) {
+  const byId = new Map(comments.map((comment) => [comment.id, comment]));
+  return batches
+    .filter((batch) => batch.status === 'running')
+    .map((batch) => ({
+      projectId: batch.projectId,
+      agent: batch.agent,
+      screenIds: [...new Set(batch.commentIds.map((id) => byId.get(id)?.screenId).filter(Boolean))],
+      updatedAt: batch.reportedAt ?? batch.startedAt ?? batch.createdAt,
+    }));
+}
+
 /** How each list of stored records in a snapshot is shown; the other lists are shown as they are. */
 export const PUBLISHED = {
   projects: publicRecord,
@@ -102,6 +115,7 @@ export function buildSnapshot(
   }
   snapshot.comments = comments.filter(own).sort(bySeq);
   snapshot.batches = newestBySeq(batches.filter(own), TASKS_IN_SNAPSHOT);
+  snapshot.sessions = sessionsOf(batches.filter(own), snapshot.comments);
   snapshot.jobs = newestBySeq(jobs.filter(own), TASKS_IN_SNAPSHOT);
   snapshot.activities = newestBySeq(activities.filter(own), ACTIVITIES_IN_SNAPSHOT);
   return snapshot;

@@ -23,6 +23,23 @@ function batch(store, projectId, n, status = 'complete') {
   };
 }
 
+function comment(store, projectId, id, status, batchId) {
+  return {
+    id,
+    projectId,
+    screenId: 'home',
+    stateId: 'default',
+    captureId: null,
+    sourceRevision: null,
+    body: `comment ${id}`,
+    pin: null,
+    status,
+    batchId,
+    createdAt: new Date(Date.UTC(2026, 0, 1)).toISOString(),
+    seq: store.nextSeq(),
+  };
+}
+
 test('agent tasks: cancelling and the history pages', async (t) => {
   const first = await startEngine();
   const { json: project } = await first.api('POST', '/projects', { root: makeProject() });
@@ -38,6 +55,14 @@ test('agent tasks: cancelling and the history pages', async (t) => {
     STATUSES.forEach((status, i) =>
       ops.push({ put: 'batches', record: { ...batch(store, other.id, 200 + i), id: `b_${status}`, status } }),
     );
+    // The running task's comments as an agent and the user left them; one went out again with the complete task.
+    const comments = { m_sent: 'sent', m_working: 'in-progress', m_ready: 'ready', m_resolved: 'resolved' };
+    for (const [id, status] of Object.entries(comments)) {
+      ops.push({ put: 'comments', record: comment(store, other.id, id, status, 'b_running') });
+    }
+    ops.push({ put: 'comments', record: comment(store, other.id, 'm_elsewhere', 'sent', 'b_complete') });
+    const running = ops.find((op) => op.record.id === 'b_running').record;
+    running.commentIds = [...Object.keys(comments), 'm_elsewhere'];
     return ops;
   });
   const engine = await startEngine({ dataDir: first.dataDir });
@@ -67,25 +92,23 @@ test('agent tasks: cancelling and the history pages', async (t) => {
     assert.equal('seq' in second.records[0], false);
   });
 
-  await t.test('a queued or running task is cancelled with an activity in one commit', async () => {
+  await t.test('tasks that were queued or running when the engine stopped failed at its start', async () => {
+    const snapshot = await workspace(engine, other.id);
     for (const status of ['queued', 'running']) {
-      const before = await workspace(engine, other.id);
-      const res = await engine.api('POST', '/cancel', { id: `b_${status}`, kind: 'batch' });
-      assert.equal(res.status, 200, res.buffer.toString());
-      assert.equal(res.json.id, `b_${status}`);
-      assert.equal(res.json.status, 'cancelled');
-      const after = await workspace(engine, other.id);
-      assert.equal(after.revision, before.revision + 1, 'one commit');
-      assert.equal(after.batches.find((b) => b.id === `b_${status}`).status, 'cancelled');
-      const history = (await engine.api('GET', `/task-history?kind=batches&projectId=${other.id}`)).json;
-      assert.deepEqual(
-        history.records.filter((b) => b.id === `b_${status}`).map((b) => b.status),
-        ['cancelled'],
-        'the history holds the task once, as it is now',
-      );
-      assert.equal(after.activities.length, before.activities.length + 1);
-      assert.deepEqual([after.activities[0].kind, after.activities[0].message], ['agent', 'Agent task cancelled']);
+      const batch = snapshot.batches.find((b) => b.id === `b_${status}`);
+      assert.deepEqual([batch.status, batch.error], ['failed', 'The engine stopped before this agent task finished.']);
     }
+    const statusOf = (id) => snapshot.comments.find((c) => c.id === id).status;
+    assert.deepEqual(
+      ['m_sent', 'm_working', 'm_ready', 'm_resolved', 'm_elsewhere'].map(statusOf),
+      ['draft', 'draft', 'ready', 'resolved', 'sent'],
+      'handed-on comments are drafts again; ready, user-changed and re-sent ones stay',
+    );
+    const messages = snapshot.activities.map((a) => a.message);
+    assert.equal(
+      messages.filter((m) => m === 'Codex task failed: The engine stopped before this agent task finished.').length,
+      2,
+    );
   });
 
   await t.test('a task that has ended answers 409 naming its status; an unknown one 404', async () => {

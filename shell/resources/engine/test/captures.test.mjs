@@ -122,7 +122,9 @@ test('capture jobs store captures with history, change marks and images', async 
       for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
         const full = path.join(dir, entry.name);
         const mode = fs.statSync(full).mode & 0o777;
-        if (mode !== (entry.isDirectory() ? 0o700 : 0o600)) loose.push(`${entry.name} ${mode.toString(8)}`);
+        // The one program there, which agents run, is the user's alone too.
+        const executable = entry.isDirectory() || entry.name === 'orvel-task';
+        if (mode !== (executable ? 0o700 : 0o600)) loose.push(`${entry.name} ${mode.toString(8)}`);
         if (entry.isDirectory()) walk(full);
       }
     };
