@@ -32,8 +32,8 @@ export function startAgentEngine({ mode = 'works', env = {}, ...options } = {}) 
 }
 
 /** A connected project with `count` drafts on its first screen; `mode` sets the fake agent's mode for it. */
-export async function projectWithDrafts(engine, count, { mode, body = (i) => `Fix number ${i + 1}` } = {}) {
-  const root = makeProject();
+export async function projectWithDrafts(engine, count, { mode, config, body = (i) => `Fix number ${i + 1}` } = {}) {
+  const root = makeProject(config);
   if (mode) fs.writeFileSync(path.join(root, 'fake-agent-mode'), mode);
   const { json: project } = await engine.api('POST', '/projects', { root });
   const comments = [];
