@@ -11,6 +11,7 @@ import { runCommand, describeFailure } from './runner.mjs';
 import { readManifest, mergeEdges } from './manifest.mjs';
 import { syncDir } from './fsatomic.mjs';
 import { fingerprintFiles, screenSources } from './fingerprint.mjs';
+import { statesAsked, watchProgress } from './capture-progress.mjs';
 
 export const ACTIVE = new Set(['queued', 'building', 'capturing']);
 
@@ -237,13 +238,23 @@ export class CaptureJobs {
     const outputDir = path.join(this.workDir, queued.id);
     fs.mkdirSync(outputDir, { recursive: true, mode: 0o700 });
     try {
-      this.#update(queued.id, { status: 'capturing' });
+      const total = statesAsked(config, queued.screenIds);
+      this.#update(queued.id, { status: 'capturing', progress: { done: 0, total } });
       const revisions = new Map();
       for (const screen of config.screens) {
         if (queued.screenIds.includes(screen.id))
           revisions.set(screen.id, await fingerprintFiles(root, screenSources(config, screen)));
       }
-      const { result, failure } = await run('capture', config.capture, { ORVEL_CAPTURE_OUTPUT: outputDir });
+      const stopCounting = watchProgress(outputDir, total, (progress) => {
+        try {
+          this.#update(queued.id, { progress });
+        } catch (error) {
+          this.engine.log(`progress of capture job ${queued.id} could not be saved: ${error.message}`);
+        }
+      });
+      const { result, failure } = await run('capture', config.capture, { ORVEL_CAPTURE_OUTPUT: outputDir }).finally(
+        stopCounting,
+      );
       if (result.cancelled) return cancelled();
       if (config.cleanup) {
         const cleanup = await run('cleanup', config.cleanup);

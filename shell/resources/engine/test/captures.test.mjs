@@ -175,6 +175,22 @@ test('capture jobs store captures with history, change marks and images', async 
   });
 });
 
+test('a running capture counts the images in its output folder against the screen states asked for', async (t) => {
+  const engine = await startEngine();
+  t.after(() => engine.kill());
+  const root = makeProject({ capture: fakeCapture('stepwise') });
+  const { json: project } = await engine.api('POST', '/projects', { root });
+  const { json: job } = await engine.api('POST', '/capture', { projectId: project.id });
+  const progress = (record) => record.progress && `${record.progress.done} of ${record.progress.total}`;
+  const running = await waitFor(
+    async () => (await workspace(engine, project.id)).jobs.find((j) => j.id === job.id && j.progress?.done === 1),
+    { what: 'the first image to be counted' },
+  );
+  assert.deepEqual([running.status, progress(running)], ['capturing', '1 of 3']);
+  fs.writeFileSync(path.join(root, 'continue'), '');
+  assert.equal((await waitForJob(engine, project.id, job.id)).status, 'complete');
+});
+
 test('capture job failures, time-outs and cancels end cleanly', async (t) => {
   const engine = await startEngine();
   t.after(() => engine.kill());

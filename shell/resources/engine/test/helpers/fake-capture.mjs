@@ -5,6 +5,7 @@
 //   outside       lists an image that lies outside the output folder
 //   not-png       lists a file that is not a PNG
 //   no-manifest   writes images but no manifest
+//   stepwise      writes the first image, then the others once $ORVEL_PROJECT_ROOT/continue exists
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
@@ -31,6 +32,10 @@ const captures = [];
 for (const screen of config.screens.filter((s) => wanted.includes(s.id))) {
   for (const state of screen.states ?? [{ id: 'default' }]) {
     const file = `${screen.id}--${state.id}.png`;
+    if (mode === 'stepwise' && captures.length === 1) {
+      while (!fs.existsSync(path.join(root, 'continue')))
+        Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 50);
+    }
     png(file, colour);
     captures.push({
       screenId: screen.id,
