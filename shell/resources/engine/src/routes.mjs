@@ -11,6 +11,7 @@ import { ImageService, sendPng } from './images/service.mjs';
 import { publicRecord } from './records.mjs';
 import { listTools } from './tools.mjs';
 import { thumbnailSheetRoute } from './sheets/route.mjs';
+import { nativeRoutes } from './native/routes.mjs';
 
 function etagMatches(header, etag) {
   return typeof header === 'string' && header.split(',').some((tag) => tag.trim() === etag || tag.trim() === '*');
@@ -165,6 +166,6 @@ export function buildRoutes(engine) {
     { method: '*', path: '/api/import-file', handler: later('Imports') },
     { method: '*', path: '/api/export', handler: later('Exports') },
     { method: '*', path: '/api/export-file', handler: later('Exports') },
-    { method: '*', path: '/api/native/:action', handler: later('Live native canvases') },
+    ...nativeRoutes(engine),
   ];
 }

@@ -11,6 +11,7 @@ import { buildRoutes } from './routes.mjs';
 import { WorkerPool } from './images/pool.mjs';
 import { ImageService } from './images/service.mjs';
 import { CaptureJobs } from './jobs.mjs';
+import { NativePreviews } from './native/previews.mjs';
 import { AgentTasks } from './agents.mjs';
 import { RequestIndex } from './handoff.mjs';
 import { SourceTracker } from './sources.mjs';
@@ -69,9 +70,11 @@ export async function openServices({ dataDir, port, journals, log, heartbeatMs, 
     );
   const snapshots = new SnapshotCache(crypto.randomBytes(4).toString('hex'));
   engine.snapshotEtag = (projectId) => snapshots.etag(store.revision, projectId);
-  engine.snapshot = (projectId) => snapshots.get(store.revision, projectId, () => workspace(projectId));
+  engine.snapshot = (projectId) =>
+    snapshots.get(store.revision, projectId, () => engine.native.decorate(workspace(projectId), projectId));
   engine.jobs = new CaptureJobs(engine);
   engine.jobs.recover();
+  engine.native = new NativePreviews(engine);
   engine.agents = new AgentTasks(engine);
   engine.agents.recover();
   engine.requests = new RequestIndex(store);
@@ -83,6 +86,7 @@ export async function openServices({ dataDir, port, journals, log, heartbeatMs, 
     if (!project || engine.closing) return;
     const changed = await engine.sources.refresh(project);
     if (changed.length === 0 || engine.closing) return;
+    engine.native.sourcesChanged(projectId);
     const titles = project.config.screens.filter((s) => changed.includes(s.id)).map((s) => s.title);
     const shown = titles.slice(0, 3).join(', ') + (titles.length > 3 ? ` and ${titles.length - 3} more` : '');
     store.commit(activityOps(store, projectId, 'source', `Source changed: ${shown}`));
@@ -144,6 +148,7 @@ export async function openServices({ dataDir, port, journals, log, heartbeatMs, 
     engine.jobs.cancelAll();
     engine.agents.cancelAll();
     await Promise.all([engine.jobs.idle(), engine.agents.idle()]);
+    await engine.native.stopAll();
     engine.events.close();
     await pool.close();
     await store.close();

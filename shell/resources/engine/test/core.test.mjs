@@ -193,8 +193,8 @@ test('JSON errors for bad bodies, unknown paths and later features', async (t) =
     ['POST', '/import-file', {}, 404, /Imports are not available/],
     ['GET', '/export?projectId=p', undefined, 404, /Exports are not available/],
     ['POST', '/export-file', {}, 404, /Exports are not available/],
-    ['POST', '/native/open', {}, 404, /Live native canvases are not available/],
-    ['GET', '/native/output?projectId=p', undefined, 404, /Live native canvases are not available/],
+    ['POST', '/native/open', {}, 400, /^projectId: is required\.$/],
+    ['GET', '/native/output?projectId=p', undefined, 404, /not in the library/],
   ];
   for (const [method, target, body, status, pattern] of cases) {
     const res = await engine.api(method, target, body);
