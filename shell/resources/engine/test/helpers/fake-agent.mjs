@@ -43,10 +43,16 @@ if (mode === 'works' || mode === 'fails') {
   fs.writeFileSync(path.join(root, 'agent-pids.json'), JSON.stringify({ agent: process.pid, grandchild: child.pid }));
   wait();
 } else if (mode === 'chatty') {
+  // ORVEL_FAKE_CHATTY_MB and ORVEL_FAKE_CHATTY_SECONDS make it longer and steadier, for benchmarks.
+  const total = Number(process.env.ORVEL_FAKE_CHATTY_MB || 20) * 1024 * 1024;
+  const pace = (Number(process.env.ORVEL_FAKE_CHATTY_SECONDS || 0) * 1000) / total;
   const line = `\x1b[1;34mchatty\x1b[0m ${'x'.repeat(990)}\r\n`;
   const chunk = line.repeat(64);
-  for (let written = 0; written < 20 * 1024 * 1024; written += chunk.length) {
+  const started = Date.now();
+  for (let written = 0; written < total; written += chunk.length) {
     if (!process.stdout.write(chunk)) await new Promise((resolve) => process.stdout.once('drain', resolve));
+    const ahead = started + written * pace - Date.now();
+    if (ahead > 0) await new Promise((resolve) => setTimeout(resolve, ahead));
   }
   console.log('chatty done');
 } else if (mode === 'forges') {
