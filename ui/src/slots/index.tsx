@@ -50,9 +50,7 @@ export interface DialogProps {
 export function UpdateSettingsDialog(_props: DialogProps) {
   return null;
 }
-export function ProjectSettingsDialog(_props: DialogProps & ProjectViewProps) {
-  return null;
-}
+export { ProjectSettingsDialog } from '../settings/ProjectSettingsDialog';
 export { DesignSheet } from '../design-sheet/DesignSheet';
 export { SendDialog } from '../handoff';
 
