@@ -4,6 +4,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { startEngine, tempDir, waitFor } from './helpers/engine.mjs';
 import { makeProject } from './helpers/fixtures.mjs';
+import { seedStore } from './helpers/seed.mjs';
 import {
   LAUNCHER,
   launcherMissing,
@@ -129,13 +130,32 @@ test('an iOS app opens wrapped; a failed rebuild keeps it live and a good one re
   assert.equal(fs.readdirSync(path.join(engine.dataDir, 'native', project.id)).length, 1);
 });
 
-test('open refuses unknown projects and projects without a native preview', async (t) => {
-  const engine = await startEngine();
+test('open refuses unknown projects, imported snapshots and projects without a native preview', async (t) => {
+  const dataDir = tempDir();
+  const nativePreview = { build: { program: 'make', args: [], timeoutSeconds: 60 }, target: 'macos' };
+  await seedStore(dataDir, (store) => [
+    {
+      put: 'projects',
+      record: {
+        id: 'p_imported',
+        name: 'Snapshot',
+        root: '',
+        imported: true,
+        createdAt: new Date().toISOString(),
+        config: { name: 'Snapshot', screens: [], nativePreview },
+        seq: store.nextSeq(),
+      },
+    },
+  ]);
+  const engine = await startEngine({ dataDir });
   t.after(() => engine.kill());
   const project = await connect(engine, makeProject());
   const plain = await engine.api('POST', '/native/open', { projectId: project.id });
   assert.equal(plain.status, 409);
   assert.match(plain.json.error, /no native preview/);
+  const imported = await engine.api('POST', '/native/open', { projectId: 'p_imported' });
+  assert.equal(imported.status, 409);
+  assert.match(imported.json.error, /^Imported snapshots have no live native canvas\.$/);
   const unknown = await engine.api('POST', '/native/open', { projectId: 'p_nowhere' });
   assert.equal(unknown.status, 404);
   assert.equal((await engine.api('GET', '/native/output?projectId=p_nowhere')).status, 404);

@@ -43,12 +43,14 @@ export async function checkApp(appPath) {
  * WrappedBundle link to it. Answers {dir, bundle}: the folder and the bundle to open.
  */
 export async function makeGeneration(root, appPath, target) {
+  // A linked app is copied, not the link to it.
+  const source = await fsp.realpath(appPath);
   const dir = path.join(root, `${Date.now()}-${crypto.randomBytes(4).toString('hex')}`);
   await fsp.mkdir(dir, { recursive: true, mode: 0o700 });
   const name = path.basename(appPath);
   const bundle = path.join(dir, name);
   const copy = (to) =>
-    fsp.cp(appPath, to, { recursive: true, verbatimSymlinks: true, errorOnExist: true, force: false });
+    fsp.cp(source, to, { recursive: true, verbatimSymlinks: true, errorOnExist: true, force: false });
   try {
     if (target === 'ios-on-mac') {
       await copy(path.join(bundle, 'Wrapper', name));
