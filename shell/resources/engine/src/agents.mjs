@@ -107,7 +107,8 @@ export class AgentTasks {
       .finally(() => {
         this.live.delete(next.id);
         this.runningProjects.delete(projectId);
-        this.pump(projectId);
+        // A task that could not even be marked (a full disk) stays queued: the next start fails it.
+        if (this.store.get('batches', next.id)?.status !== 'queued') this.pump(projectId);
       });
     this.live.get(next.id).done = done;
   }
@@ -262,7 +263,7 @@ export class AgentTasks {
     const changes = { status, output: output.toString() };
     if (error) changes.error = error;
     store.commit([...endOps(store, queued, changes, message), ...configOps]);
-    if (updated) await engine.projectChanged(updated);
+    if (updated && !engine.closing) await engine.projectChanged(updated);
   }
 
   /**

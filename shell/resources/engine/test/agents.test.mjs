@@ -123,19 +123,23 @@ test('a time-out ends the agent and its grandchild and fails the task', async (t
   await gone(pids);
 });
 
-test('no agent outlives an engine killed with SIGKILL, and the next start fails its task', async (t) => {
-  const engine = await startAgentEngine({ mode: 'hangs' });
-  t.after(() => engine.kill());
-  const { root, project, comments } = await projectWithDrafts(engine, 1);
-  const res = await send(engine, project.id, [comments[0].id]);
-  const pids = await hangingPids(root);
-  await engine.kill();
-  await gone(pids);
+test('no agent outlives its engine, stopped or killed with SIGKILL, and the next start shows its task failed', async (t) => {
+  for (const end of ['stop', 'kill']) {
+    const engine = await startAgentEngine({ mode: 'hangs' });
+    t.after(() => engine.kill());
+    const { root, project, comments } = await projectWithDrafts(engine, 1);
+    const res = await send(engine, project.id, [comments[0].id]);
+    const pids = await hangingPids(root);
+    const { code } = await engine[end]();
+    assert.equal(code, end === 'stop' ? 0 : null, end);
+    await gone(pids);
 
-  const again = await startEngine({ dataDir: engine.dataDir });
-  t.after(() => again.kill());
-  const snapshot = await workspace(again, project.id);
-  const batch = snapshot.batches.find((b) => b.id === res.json.id);
-  assert.deepEqual([batch.status, batch.error], ['failed', STOPPED]);
-  assert.deepEqual(statuses(snapshot, comments), ['draft']);
+    const again = await startEngine({ dataDir: engine.dataDir });
+    t.after(() => again.kill());
+    const snapshot = await workspace(again, project.id);
+    const batch = snapshot.batches.find((b) => b.id === res.json.id);
+    assert.deepEqual([batch.status, batch.error], ['failed', STOPPED], end);
+    assert.deepEqual(statuses(snapshot, comments), ['draft'], end);
+    await again.kill();
+  }
 });
