@@ -130,6 +130,21 @@ test('an iOS app opens wrapped; a failed rebuild keeps it live and a good one re
   assert.equal(fs.readdirSync(path.join(engine.dataDir, 'native', project.id)).length, 1);
 });
 
+test('a source change during a build starts it again with the new sources', { skip }, async (t) => {
+  const engine = await withLauncher();
+  t.after(() => engine.kill());
+  const root = makeNativeProject('slow');
+  const project = await connect(engine, root);
+  await engine.api('POST', '/native/open', { projectId: project.id });
+  await waitFor(() => fs.existsSync(path.join(root, 'out', 'builds')), { what: 'the slow build to start' });
+  setMode(root, 'macos');
+  fs.appendFileSync(path.join(root, 'src', 'home.txt'), 'changed\n');
+  const { screens } = await waitForPhase(engine, project.id, 'live');
+  assert.deepEqual(builds(root), ['slow', 'macos']);
+  const revisions = JSON.parse(fs.readFileSync(path.join(root, 'out', 'revisions.json'), 'utf8'));
+  assert.equal(screens.find((screen) => screen.id === 'home').previewRevision, revisions.home);
+});
+
 test('open refuses unknown projects, imported snapshots and projects without a native preview', async (t) => {
   const dataDir = tempDir();
   const nativePreview = { build: { program: 'make', args: [], timeoutSeconds: 60 }, target: 'macos' };

@@ -1,7 +1,8 @@
 // A native preview build command for tests: makes an app bundle from the launcher's fixture
 // app. What it does comes from the file "native-mode" in the project folder, read on every
-// build: "macos" or "ios" (an iOS app, flat), "fail", "hang", "relative" (a relative
-// appPath) or "noid" (no bundle identifier). Every build adds a line to out/builds.
+// build: "macos" or "ios" (an iOS app, flat), "slow" (a macOS app after 8 seconds), "fail",
+// "hang", "relative" (a relative appPath) or "noid" (no bundle identifier). Every build adds
+// a line to out/builds.
 import fs from 'node:fs';
 import path from 'node:path';
 import crypto from 'node:crypto';
@@ -14,9 +15,7 @@ fs.mkdirSync(out, { recursive: true });
 fs.appendFileSync(path.join(out, 'builds'), `${mode}\n`);
 fs.writeFileSync(path.join(out, 'revisions.json'), process.env.ORVEL_NATIVE_REVISIONS);
 console.log(`fixture build ${mode}`);
-if (mode === 'fail') process.exit(3);
-if (mode === 'hang') setInterval(() => {}, 1000);
-else {
+function makeApp() {
   const app = path.join(out, 'Probe.app');
   fs.rmSync(app, { recursive: true, force: true });
   const flat = mode === 'ios';
@@ -34,3 +33,8 @@ else {
   const appPath = mode === 'relative' ? path.relative(root, app) : app;
   fs.writeFileSync(process.env.ORVEL_NATIVE_OUTPUT, JSON.stringify({ appPath }));
 }
+
+if (mode === 'fail') process.exit(3);
+if (mode === 'hang') setInterval(() => {}, 1000);
+else if (mode === 'slow') setTimeout(makeApp, 8000);
+else makeApp();
