@@ -7,6 +7,13 @@ export function publicRecord(record) {
   return copy;
 }
 
+/** A project as shown: records stored before settings had revisions count as revision 0. */
+export function publicProject(project) {
+  const record = publicRecord(project);
+  record.configRevision ??= 0;
+  return record;
+}
+
 export const OUTPUT_IN_SNAPSHOT = 4096;
 
 /** Jobs carry only the tail of their output in lists; the full text is at /output/. */

@@ -8,18 +8,15 @@ import { taskRoutes } from './task-api.mjs';
 import { savePositions, savePosition } from './positions.mjs';
 import { taskHistory, taskOutput, captureHistory, requireCapture } from './tasks.mjs';
 import { ImageService, sendPng } from './images/service.mjs';
-import { publicRecord } from './records.mjs';
+import { publicRecord, publicProject } from './records.mjs';
 import { listTools } from './tools.mjs';
 import { thumbnailSheetRoute } from './sheets/route.mjs';
 import { nativeRoutes } from './native/routes.mjs';
+import { transferRoutes } from './archive/routes.mjs';
 
 function etagMatches(header, etag) {
   return typeof header === 'string' && header.split(',').some((tag) => tag.trim() === etag || tag.trim() === '*');
 }
-
-const later = (what) => () => {
-  throw notFound(`${what} are not available in this version of the engine.`);
-};
 
 /** The engine's HTTP endpoints, each a thin call into a plain function. */
 export function buildRoutes(engine) {
@@ -60,13 +57,14 @@ export function buildRoutes(engine) {
       method: 'POST',
       path: '/api/projects',
       schema: schemas.newProject,
-      handler: async ({ body }) => publicRecord(await connectProject(engine, body.root)),
+      handler: async ({ body }) => publicProject(await connectProject(engine, body.root)),
     },
     {
       method: 'POST',
       path: '/api/config',
       schema: schemas.configRequest,
-      handler: async ({ body }) => publicRecord(await saveConfig(engine, body.projectId, body.config)),
+      handler: async ({ body }) =>
+        publicProject(await saveConfig(engine, body.projectId, body.config, body.configRevision)),
     },
     {
       method: 'POST',
@@ -162,10 +160,7 @@ export function buildRoutes(engine) {
     },
     { method: 'GET', path: '/api/brief/:id', handler: ({ params }) => taskBrief(engine, params.id) },
     ...taskRoutes(engine),
-    { method: '*', path: '/api/import', handler: later('Imports') },
-    { method: '*', path: '/api/import-file', handler: later('Imports') },
-    { method: '*', path: '/api/export', handler: later('Exports') },
-    { method: '*', path: '/api/export-file', handler: later('Exports') },
+    ...transferRoutes(engine),
     ...nativeRoutes(engine),
   ];
 }

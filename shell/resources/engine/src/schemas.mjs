@@ -121,7 +121,16 @@ export const captureManifest = object({
 
 export const newProject = object({ root: text({ min: 1, trim: true }) });
 
-export const configRequest = object({ projectId: id(), config: projectConfig });
+export const configRequest = object({
+  projectId: id(),
+  config: projectConfig,
+  // The project's configRevision when the editor opened; a later one means the settings changed meanwhile.
+  configRevision: optional(number({ min: 0, integer: true })),
+});
+
+export const exportFileRequest = object({ projectId: id(), destination: text({ min: 1 }) });
+
+export const importFileRequest = object({ source: text({ min: 1 }) });
 
 export const newComment = object({
   projectId: id(),

@@ -18,6 +18,7 @@ import { SourceTracker } from './sources.mjs';
 import { ProjectWatcher } from './watch.mjs';
 import { projectList, connectProject } from './projects.mjs';
 import { activityOps, plural } from './activities.mjs';
+import { sweepStages } from './archive/stage.mjs';
 
 /**
  * Everything behind the HTTP server: the store, captures and images, events,
@@ -48,6 +49,7 @@ export async function openServices({ dataDir, port, journals, log, heartbeatMs, 
     sources: new SourceTracker(),
     watchers: new Map(),
   };
+  await sweepStages(dataDir, store, (id) => engine.images.originalPath(id));
   const fingerprint = (projectId, screenId) => engine.sources.get(projectId, screenId);
   /** The ids of the project's screens that need a capture. */
   const staleIds = (project) =>

@@ -1,4 +1,4 @@
-import { publicRecord, publicJob } from './records.mjs';
+import { publicRecord, publicJob, publicProject } from './records.mjs';
 
 const CAPTURES_PER_STATE = 3;
 const TASKS_IN_SNAPSHOT = 50;
@@ -40,10 +40,11 @@ export function isStale(fingerprint, newestCapture) {
 /** Which screens of a project need a capture, by screen id; states as captureStates gives them. */
 export function staleScreens(project, states, fingerprint) {
   const newest = newestCaptureByScreen(states);
+  // A snapshot is never captured again, so none of its screens waits for one.
   return new Map(
     project.config.screens.map((screen) => [
       screen.id,
-      isStale(fingerprint(project.id, screen.id), newest.get(screen.id)),
+      !project.imported && isStale(fingerprint(project.id, screen.id), newest.get(screen.id)),
     ]),
   );
 }
@@ -63,7 +64,7 @@ export function sessionsOf(batches, comments) {
 
 /** How each list of stored records in a snapshot is shown; the other lists are shown as they are. */
 export const PUBLISHED = {
-  projects: publicRecord,
+  projects: publicProject,
   captures: publicRecord,
   comments: publicRecord,
   batches: publicJob,

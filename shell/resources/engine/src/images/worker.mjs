@@ -4,8 +4,13 @@ import { PNG } from 'pngjs';
 import { resizeToWidth, diffImages, samePixels } from './pixels.mjs';
 import { writeFileAtomicSync } from '../fsatomic.mjs';
 import { renderSheet } from '../sheets/render.mjs';
+import { checkPngLimits } from './png-limits.mjs';
 
-const read = (file) => PNG.sync.read(fs.readFileSync(file));
+const read = (file) => {
+  const bytes = fs.readFileSync(file);
+  checkPngLimits(bytes);
+  return PNG.sync.read(bytes);
+};
 const write = (file, image) => writeFileAtomicSync(file, PNG.sync.write(image), 0o600);
 
 const operations = {

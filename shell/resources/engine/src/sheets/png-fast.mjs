@@ -4,6 +4,7 @@
 // pngjs.
 import zlib from 'node:zlib';
 import { PNG } from 'pngjs';
+import { checkPngLimits } from '../images/png-limits.mjs';
 
 const SIGNATURE = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
 
@@ -83,7 +84,7 @@ function unfilter(raw, width, height) {
 
 /** Decodes a PNG into {width, height, data} with RGBA bytes. */
 export function readPng(bytes) {
-  if (!bytes.subarray(0, 8).equals(SIGNATURE)) throw new Error('Not a PNG image.');
+  checkPngLimits(bytes);
   let width = 0;
   let height = 0;
   let plain = false;
