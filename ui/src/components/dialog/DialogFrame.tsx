@@ -27,7 +27,9 @@ export function DialogFrame({ title, onClose, wide = false, children }: DialogFr
   useLayoutEffect(() => {
     const dialog = ref.current;
     if (!dialog) return;
-    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    // A menu entry that opened the dialog is gone by now, which leaves focus on the body.
+    const active = document.activeElement;
+    const opener = active instanceof HTMLElement && active !== document.body ? active : null;
     if (!dialog.open) dialog.showModal();
     return () => {
       if (dialog.open) dialog.close();

@@ -1,0 +1,179 @@
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fakeAgentBin } from '../../shell/resources/engine/test/helpers/agents.mjs';
+import { openInterface, startStack } from './harness.mjs';
+
+const SCREENS = [
+  { id: 'home', title: 'Home', group: 'Main', states: [{ id: 'default', name: 'Default' }] },
+  {
+    id: 'settings',
+    title: 'Settings',
+    group: 'Main',
+    states: [{ id: 'default', name: 'Default' }],
+  },
+];
+
+function projectFolder(base) {
+  const root = join(base, 'handoff-app');
+  mkdirSync(join(root, '.quendry'), { recursive: true });
+  const config = { version: 1, name: 'Hand-off App', screens: SCREENS, edges: [] };
+  writeFileSync(join(root, '.quendry', 'project.json'), JSON.stringify(config));
+  return root;
+}
+
+describe('agent hand-off in Chromium against the real engine and fake agents', () => {
+  let stack;
+  let project;
+  let session;
+  const saved = { PATH: process.env.PATH, HOME: process.env.HOME };
+
+  const page = () => session.page;
+  const feedback = () => page().getByRole('region', { name: 'Feedback' });
+  const dialog = () => page().getByRole('dialog');
+  const setMode = (mode) => writeFileSync(join(project.root, 'fake-agent-mode'), mode);
+
+  async function addDrafts(...bodies) {
+    for (const body of bodies) {
+      const response = await stack.engine.api('/comments', {
+        method: 'POST',
+        body: JSON.stringify({
+          projectId: project.id,
+          screenId: 'home',
+          stateId: 'default',
+          captureId: null,
+          body,
+          pin: null,
+        }),
+      });
+      assert.equal(response.status, 200, await response.text());
+    }
+  }
+
+  /** Ticks every draft in the feedback panel and opens the send dialog from its footer. */
+  async function sendAllDrafts(count) {
+    await feedback()
+      .getByRole('tab', { name: /^Drafts/ })
+      .click();
+    await feedback().getByRole('button', { name: 'Select All Drafts' }).click();
+    await feedback()
+      .getByRole('button', { name: `Send ${count}` })
+      .click();
+    await dialog().waitFor();
+  }
+
+  before(async () => {
+    // The engine finds the fake agents as a user's installed ones, and no others.
+    process.env.PATH = `${fakeAgentBin()}:${process.env.PATH}`;
+    process.env.HOME = join(process.env.TMPDIR ?? '/tmp', `quendry-home-${process.pid}`);
+    stack = await startStack({ roots: (base) => [projectFolder(base)] });
+    [project] = stack.projects;
+    session = await openInterface(stack, {
+      storage: {
+        'orvel.page': 'workspace',
+        'orvel.project': project.id,
+        'orvel.directory': 'closed',
+      },
+    });
+    await session.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page().getByRole('button', { name: 'Feedback', exact: true }).click();
+    await feedback().waitFor();
+  });
+
+  after(async () => {
+    Object.assign(process.env, saved);
+    await session?.context.close();
+    await stack?.close();
+  });
+
+  it('hands drafts to Codex, which marks them ready while the panel refreshes live', async () => {
+    setMode('works');
+    await addDrafts('Tighten the header', 'Align the footer');
+    await sendAllDrafts(2);
+    assert.equal(await dialog().getByRole('heading').textContent(), 'Send 2 Comments');
+    const codex = dialog().getByRole('radio', { name: 'Codex' });
+    await page().waitForFunction(
+      () => document.querySelector('[role="radio"][aria-checked="true"]')?.textContent === 'Codex',
+    );
+    assert.equal(await codex.isEnabled(), true);
+    await dialog().getByRole('textbox').fill('Keep the spacing');
+    await dialog().getByRole('button', { name: 'Send to Codex' }).click();
+    await dialog().waitFor({ state: 'detached' });
+
+    await feedback().getByRole('tab', { name: /^Sent/ }).click();
+    await page().waitForFunction(
+      () =>
+        document.querySelectorAll('.feedback-item .status-pill').length === 2 &&
+        [...document.querySelectorAll('.feedback-item .status-pill')].every(
+          (pill) => pill.textContent === 'Ready',
+        ),
+      null,
+      { timeout: 30_000 },
+    );
+    await feedback()
+      .getByRole('tab', { name: /^Tasks/ })
+      .click();
+    await feedback().locator('.task-card', { hasText: 'Complete' }).waitFor();
+  });
+
+  it('prepares a brief and copies it', async () => {
+    await addDrafts('Rename the settings tab');
+    await sendAllDrafts(1);
+    await dialog().getByRole('radio', { name: 'Task Brief' }).click();
+    await dialog().getByRole('button', { name: 'Prepare Brief' }).click();
+    await page().waitForFunction(
+      () => document.querySelector('dialog h2')?.textContent === 'Task Brief',
+    );
+    const brief = await dialog().getByRole('textbox', { name: 'Task Brief' }).inputValue();
+    assert.match(brief, /Rename the settings tab/);
+    await dialog().getByRole('button', { name: 'Copy Brief' }).click();
+    await dialog().getByRole('button', { name: 'Copied' }).waitFor();
+    assert.equal(await page().evaluate(() => navigator.clipboard.readText()), brief);
+    await dialog().getByRole('button', { name: 'Done' }).click();
+    await dialog().waitFor({ state: 'detached' });
+  });
+
+  it('cancels a hanging task from the activity panel', async () => {
+    setMode('hangs');
+    await addDrafts('Wait forever');
+    await sendAllDrafts(1);
+    await dialog().getByRole('button', { name: 'Send to Codex' }).click();
+    await dialog().waitFor({ state: 'detached' });
+    await page().getByRole('button', { name: 'Activity', exact: true }).click();
+    const activity = page().getByRole('region', { name: 'Activity' });
+    const tasks = activity.getByRole('region', { name: 'Agent Tasks' });
+    await tasks.getByText('Running').first().waitFor();
+    await tasks.getByRole('button', { name: 'Cancel Task' }).click();
+    await tasks.getByText('Cancelled').first().waitFor();
+    assert.equal(await tasks.getByRole('button', { name: 'Cancel Task' }).count(), 0);
+  });
+
+  it('shows the design sheet in the current theme and gives focus back on Escape', async () => {
+    await page().getByRole('button', { name: 'Workspace Menu' }).click();
+    await page().getByRole('button', { name: 'Design System' }).click();
+    const sheet = page().getByRole('dialog', { name: 'Design System' });
+    await sheet.waitFor();
+    assert.equal(await sheet.getAttribute('aria-modal'), 'true');
+    const surface = () =>
+      page().evaluate(
+        () => getComputedStyle(document.querySelector('.sheet-swatch')).backgroundColor,
+      );
+    const dark = await surface();
+    const theme = await page().evaluate(() => document.documentElement.dataset.theme);
+    await page().evaluate(
+      (next) => (document.documentElement.dataset.theme = next),
+      theme === 'light' ? 'dark' : 'light',
+    );
+    assert.notEqual(await surface(), dark);
+    await page().evaluate((previous) => (document.documentElement.dataset.theme = previous), theme);
+
+    await page().keyboard.press('Escape');
+    await sheet.waitFor({ state: 'detached' });
+    assert.equal(
+      await page().evaluate(() => document.activeElement?.getAttribute('aria-label')),
+      'Workspace Menu',
+    );
+    assert.deepEqual(session.problems, []);
+  });
+});
