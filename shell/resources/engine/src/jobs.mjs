@@ -3,7 +3,7 @@ import fsp from 'node:fs/promises';
 import path from 'node:path';
 import crypto from 'node:crypto';
 import { badRequest, conflict, notFound } from './errors.mjs';
-import { requireProject, writeProjectConfig } from './projects.mjs';
+import { requireProject, writeProjectConfig, withConfig } from './projects.mjs';
 import { nowIso, publicJob } from './records.mjs';
 import { activityOps, plural } from './activities.mjs';
 import { OutputBuffer } from './output.mjs';
@@ -340,7 +340,7 @@ export class CaptureJobs {
     if (edges) {
       const config = { ...current.config, edges };
       writeProjectConfig(current.root, config);
-      ops.push({ put: 'projects', record: { ...current, config } });
+      ops.push({ put: 'projects', record: withConfig(current, config) });
     }
     const screens = new Set(manifest.captures.map((c) => c.screenId)).size;
     this.#finish(

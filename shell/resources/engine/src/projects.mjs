@@ -47,6 +47,13 @@ export function writeProjectConfig(root, config) {
   writeFileAtomicSync(path.join(root, CONFIG_FILE), `${JSON.stringify(config, null, 2)}\n`);
 }
 
+/** The project with a changed configuration: its revision moves on, so that an editor opened before can tell. */
+export function withConfig(project, config) {
+  return { ...project, name: config.name, config, configRevision: (project.configRevision ?? 0) + 1 };
+}
+
+const STALE_SETTINGS = 'The project settings changed while you edited them. Close and reopen Project Settings.';
+
 function resolveRoot(input) {
   if (!path.isAbsolute(input)) throw badRequest('root: Enter the absolute path of the project folder.');
   let real;
@@ -85,7 +92,7 @@ export async function connectProject(engine, rootInput) {
   const existing = projectList(store).find((project) => project.root === root);
   if (existing) {
     if (JSON.stringify(existing.config) !== JSON.stringify(config)) {
-      const updated = { ...existing, name: config.name, config };
+      const updated = withConfig(existing, config);
       store.commit([{ put: 'projects', record: updated }]);
       await engine.projectChanged(updated);
     }
@@ -98,6 +105,7 @@ export async function connectProject(engine, rootInput) {
     imported: false,
     createdAt: nowIso(),
     config,
+    configRevision: 1,
     seq: store.nextSeq(),
   };
   store.commit([
@@ -108,17 +116,22 @@ export async function connectProject(engine, rootInput) {
   return project;
 }
 
-/** Saves an edited configuration to the project folder and the library. */
-export async function saveConfig(engine, projectId, config) {
+/**
+ * Saves an edited configuration to the project folder and the library. With
+ * `configRevision`, the revision the editor started from, a configuration
+ * changed since then is kept and the save refused.
+ */
+export async function saveConfig(engine, projectId, config, configRevision) {
   const { store } = engine;
   const project = requireProject(store, projectId);
   if (project.imported) throw conflict('Imported snapshots are read-only: their settings cannot be changed.');
+  if (configRevision !== undefined && configRevision !== (project.configRevision ?? 0)) throw conflict(STALE_SETTINGS);
   try {
     writeProjectConfig(project.root, config);
   } catch (error) {
     throw conflict(`The configuration could not be written to ${CONFIG_FILE}: ${error.message}`);
   }
-  const updated = { ...project, name: config.name, config };
+  const updated = withConfig(project, config);
   store.commit([
     { put: 'projects', record: updated },
     ...activityOps(store, projectId, 'config', 'Project settings saved'),
