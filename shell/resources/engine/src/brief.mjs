@@ -22,18 +22,26 @@ function commentSection(comment, index, project, imagePath) {
   ].join('\n');
 }
 
-const REPORTING = [
-  '## Reporting back',
-  '',
-  'The command `orvel-task` is on your PATH for this task:',
-  '',
-  '- `orvel-task show` prints this task and its comments as JSON.',
-  '- `orvel-task comment ID in-progress` when you start on a comment, `orvel-task comment ID ready` once it is done.',
-  '- `orvel-task say TEXT` posts a short progress note to the activity feed.',
-  '',
-  'Mark each comment as you go. Comments you leave unmarked become ready when you finish successfully.',
-  '',
-].join('\n');
+function reporting(kind) {
+  const comments = kind !== 'setup';
+  return [
+    '## Reporting back',
+    '',
+    'The command `orvel-task` is on your PATH for this task:',
+    '',
+    `- \`orvel-task show\` prints this task${comments ? ' and its comments' : ''} as JSON.`,
+    ...(comments
+      ? [
+          '- `orvel-task comment ID in-progress` when you start on a comment, `orvel-task comment ID ready` once it is done.',
+        ]
+      : []),
+    '- `orvel-task say TEXT` posts a short progress note to the activity feed.',
+    '',
+    ...(comments
+      ? ['Mark each comment as you go. Comments you leave unmarked become ready when you finish successfully.', '']
+      : []),
+  ].join('\n');
+}
 
 const BY_HAND = [
   '## When you are done',
@@ -60,7 +68,8 @@ export function buildBrief({ batch, project, comments, imagePath }) {
     batch.instruction.trim() || 'No further instruction.',
     '',
   ].join('\n');
-  if (batch.kind === 'setup') return [head, setupSection(project), live ? REPORTING : BY_HAND].join('\n');
+  const end = live ? reporting(batch.kind) : BY_HAND;
+  if (batch.kind === 'setup') return [head, setupSection(project), end].join('\n');
   const feedback = [
     `## Feedback (${comments.length} comment${comments.length === 1 ? '' : 's'})`,
     '',
@@ -69,5 +78,5 @@ export function buildBrief({ batch, project, comments, imagePath }) {
     '',
     ...comments.map((comment, i) => commentSection(comment, i, project, imagePath)),
   ].join('\n');
-  return [head, feedback, live ? REPORTING : BY_HAND].join('\n');
+  return [head, feedback, end].join('\n');
 }
