@@ -9,6 +9,10 @@ import {
 } from './harness.mjs';
 import { makePaintProject } from './paint-project.mjs';
 
+// The engine answers 429 while it is busy rendering; the image loader waits and asks again, but
+// the browser still logs the answer.
+const unexpected = (problems) => problems.filter((text) => !/status of 429/.test(text));
+
 describe('library in Chromium against the real engine', () => {
   let stack;
   let painted;
@@ -57,7 +61,7 @@ describe('library in Chromium against the real engine', () => {
       await switcher.waitFor();
       assert.equal((await switcher.textContent()).trim(), painted.name);
       assert.equal(await page.evaluate(() => localStorage.getItem('orvel.project')), painted.id);
-      assert.deepEqual(problems, []);
+      assert.deepEqual(unexpected(problems), []);
     } finally {
       await context.close();
     }
