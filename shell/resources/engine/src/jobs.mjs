@@ -343,9 +343,13 @@ export class CaptureJobs {
       ops.push({ put: 'projects', record: withConfig(current, config) });
     }
     const screens = new Set(manifest.captures.map((c) => c.screenId)).size;
+    const complete = { status: 'complete' };
+    // The last count may predate the last images; the manifest says how many there were.
+    const { total } = this.store.get('jobs', job.id).progress ?? {};
+    if (total !== undefined) complete.progress = { done: Math.min(manifest.captures.length, total), total };
     this.#finish(
       job,
-      { status: 'complete' },
+      complete,
       `Captured ${plural(manifest.captures.length, 'image')} of ${plural(screens, 'screen')}`,
       ops,
     );

@@ -188,7 +188,8 @@ test('a running capture counts the images in its output folder against the scree
   );
   assert.deepEqual([running.status, progress(running)], ['capturing', '1 of 3']);
   fs.writeFileSync(path.join(root, 'continue'), '');
-  assert.equal((await waitForJob(engine, project.id, job.id)).status, 'complete');
+  const done = await waitForJob(engine, project.id, job.id);
+  assert.deepEqual([done.status, progress(done)], ['complete', '3 of 3']);
 });
 
 test('capture job failures, time-outs and cancels end cleanly', async (t) => {
