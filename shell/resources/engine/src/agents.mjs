@@ -12,7 +12,7 @@ import { findTool, toolFolders } from './tools.mjs';
 import { buildBrief } from './brief.mjs';
 import { GroupWatchdog } from './watchdog.mjs';
 import { ACTIVE, CANCELLED, endOps } from './batches.mjs';
-import { CONFIG_FILE, readProjectConfig } from './projects.mjs';
+import { CONFIG_FILE, readProjectConfig, withConfig } from './projects.mjs';
 
 export const STOPPED = 'The engine stopped before this agent task finished.';
 const OUTPUT_COMMIT_MS = 2000;
@@ -290,7 +290,7 @@ export class AgentTasks {
       return { ops: [], problem: batch.kind === 'setup' ? `The agent did not write ${CONFIG_FILE}.` : null };
     }
     if (JSON.stringify(config) === JSON.stringify(current.config)) return { ops: [], problem: null };
-    const updated = { ...current, name: config.name, config };
+    const updated = withConfig(current, config);
     return {
       ops: [
         { put: 'projects', record: updated },

@@ -267,6 +267,7 @@ test('hand-offs: validation, replay, briefs, setup and the task token', async (t
       assert.deepEqual([batch.kind, batch.status, batch.error], ['setup', status, error], mode);
       const stored = snapshot.projects.find((x) => x.id === project.id);
       assert.equal(stored.name, name, mode);
+      assert.equal(stored.configRevision, project.configRevision + (mode === 'setup-valid' ? 1 : 0), mode);
       assert.equal(Boolean(stored.config.capture), mode === 'setup-valid', mode);
       assert.ok(
         snapshot.activities.some((a) => a.message === activity),
