@@ -214,6 +214,12 @@ export async function startSession(sandbox, { binary = executable } = {}) {
         script: `const done = arguments[arguments.length - 1]; ${script}`,
         args,
       }),
+    // A real click through the driver, which the page sees as a user gesture (a script's
+    // click() is not one, and the clipboard asks for one).
+    click: async (css) => {
+      const found = await call('POST', `${session}/element`, { using: 'css selector', value: css });
+      await call('POST', `${session}/element/${Object.values(found)[0]}/click`, {});
+    },
     closeWindow: () => call('DELETE', `${session}/window`).catch(() => undefined),
     // The window's last drawn frame as a PNG; it needs WebKit's compositor, so a session that
     // takes screenshots runs without WEBKIT_DISABLE_COMPOSITING_MODE.
