@@ -2,9 +2,12 @@
 // Terminal control sequences in a process's output, removed as the output
 // streams in: colours, cursor moves, titles, and the other control characters.
 
-// ESC [ … final byte; ESC ] … BEL or ESC \; ESC P/X/^/_ … ESC \; ESC and one more character.
-const SEQUENCE =
-  /\x1b(?:\[[0-?]*[ -/]*[@-~]|\][^\x07\x1b]*(?:\x07|\x1b\\)|[PX^_][^\x1b]*\x1b\\|[ -/]*[0-~])|\x9b[0-?]*[ -/]*[@-~]/g;
+// ESC [ … final byte; ESC ] … BEL or ESC \; ESC P/X/^/_ … ESC \; ESC, intermediates and a
+// final byte other than those that open the longer kinds; the 8-bit CSI.
+const PATTERN =
+  '\\x1b(?:\\[[0-?]*[ -/]*[@-~]|\\][^\\x07\\x1b]*(?:\\x07|\\x1b\\\\)|[PX^_][^\\x1b]*\\x1b\\\\|[ -/]*[0-OQ-WYZ\\\\`-~])|\\x9b[0-?]*[ -/]*[@-~]';
+const SEQUENCE = new RegExp(PATTERN, 'g');
+const SEQUENCE_AT = new RegExp(PATTERN, 'y');
 // What no text view shows: C0 controls other than tab and newline, DEL and the C1 range.
 const STRAY = /[\x00-\x08\x0b-\x1f\x7f-\x9f]/g;
 // A sequence cut by a chunk boundary waits for the next chunk, within this many characters.
@@ -30,10 +33,21 @@ export class ControlStripper {
   push(chunk) {
     let text = this.held + chunk;
     this.held = '';
-    const last = Math.max(text.lastIndexOf('\x1b'), text.lastIndexOf('\x9b'));
-    if (last !== -1 && incomplete(text, last)) {
-      this.held = text.slice(last);
-      text = text.slice(0, last);
+    const escape = /[\x1b\x9b]/g;
+    for (let match = escape.exec(text); match; match = escape.exec(text)) {
+      SEQUENCE_AT.lastIndex = match.index;
+      if (SEQUENCE_AT.test(text)) {
+        escape.lastIndex = SEQUENCE_AT.lastIndex;
+      } else if (incomplete(text, match.index)) {
+        this.held = text.slice(match.index);
+        text = text.slice(0, match.index);
+        break;
+      }
+    }
+    // A carriage return may be the first half of a line break.
+    if (!this.held && text.endsWith('\r')) {
+      this.held = '\r';
+      text = text.slice(0, -1);
     }
     return clean(text);
   }
