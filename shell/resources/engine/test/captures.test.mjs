@@ -206,6 +206,7 @@ test('capture job failures, time-outs and cancels end cleanly', async (t) => {
     ['fail', {}, /capture command failed with exit status 3/, /boom/],
     ['outside', {}, /captures\.0\.file: \.\.\/escape\.png lies outside the capture output folder/, null],
     ['not-png', {}, /captures\.0\.file: home--default\.png is not a readable PNG image/, null],
+    ['ok 3366cc 16385 1', {}, /home--default\.png is not a readable PNG image \(The image is 16385 × 1 pixels/, null],
     ['no-manifest', {}, /wrote no manifest\.json/, null],
     ['hang', { timeoutSeconds: 1 }, /timed out after 1 seconds/, null],
     [
