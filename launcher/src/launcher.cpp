@@ -64,9 +64,9 @@ int run(int argc, char** argv, char** envp) {
   auto environment = app_environment(envp);
 
   // From here a stop signal waits for supervision, which ends the app it may have opened.
-  sigset_t original_mask = platform::block_signals();
+  auto saved_signals = platform::take_over_signals();
   auto deadline = platform::Clock::now() + launch_limit;
-  auto opened = platform::open_app(info->executable, environment, original_mask);
+  auto opened = platform::open_app(info->executable, environment, saved_signals);
   if (opened.pid < 0) return fail(opened.error);
   std::string error;
   auto exec = platform::await_exec(opened.exec_report, deadline, error);
@@ -81,6 +81,7 @@ int run(int argc, char** argv, char** envp) {
   auto ready = encode_ready_line(info->identifier, opened.pid);
   if (!ready.error.empty())
     return fail_after_open(opened.pid, std::string(messages::prefix) + ready.error);
+  // A starter that has gone cannot read it; supervision notices that it has gone.
   std::fputs(ready.text.c_str(), stdout);
   std::fflush(stdout);
   return supervise(opened.pid, starter);

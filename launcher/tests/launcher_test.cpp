@@ -224,6 +224,10 @@ TEST_F(Launcher, WritesTheReadyLineBytesOnce) {
   ASSERT_EQ(apps.size(), 1u);
   EXPECT_EQ(line, "{\"bundleIdentifier\":\"" + identifier +
                       "\",\"event\":\"ready\",\"pid\":" + std::to_string(apps[0]) + "}\n");
+  // Nothing the launcher blocked or ignored reaches the app.
+  auto status = read_file("/proc/" + std::to_string(apps[0]) + "/status");
+  EXPECT_NE(status.find("SigBlk:\t0000000000000000\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("SigIgn:\t0000000000000000\n"), std::string::npos) << status;
   kill(run.pid, SIGTERM);
   EXPECT_EQ(wait_exit(run.pid).code, 0);
   EXPECT_EQ(read_rest(run.out), "");

@@ -29,9 +29,16 @@ std::optional<BundleInfo> read_bundle(const std::filesystem::path& bundle);
 // bundle with this identifier.
 bool app_running(const std::string& identifier);
 
+// What the launcher changed about signals, for the app to start without it.
+struct SavedSignals {
+  sigset_t mask;
+  struct sigaction pipe;
+};
+
 // SIGTERM, SIGINT and SIGCHLD stay blocked from before the open to the end, so that they are
-// taken one at a time between supervision steps. Answers the mask from before.
-sigset_t block_signals();
+// taken one at a time between supervision steps. SIGPIPE is ignored from then on: a starter
+// that is gone before the ready line is written must leave the launcher to end the app.
+SavedSignals take_over_signals();
 
 enum class Wake { timeout, stop, child };
 
@@ -48,9 +55,9 @@ struct Opened {
 };
 
 // Starts the executable in a session of its own with this environment, its output on the null
-// device and the signal mask from before the launcher blocked anything.
+// device and the signals as they were before the launcher took them over.
 Opened open_app(const std::filesystem::path& executable,
-                const std::vector<std::string>& environment, const sigset_t& original_mask);
+                const std::vector<std::string>& environment, const SavedSignals& saved);
 
 enum class ExecResult { started, failed, timed_out };
 

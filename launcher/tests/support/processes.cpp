@@ -43,6 +43,8 @@ Run start_launcher(const std::vector<std::string>& arguments, const std::vector<
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    // The launcher starts as a desktop would start it, whatever the test runner ignores.
+    signal(SIGPIPE, SIG_DFL);
     execve(LAUNCHER, args.data(), envp.data());
     _exit(127);
   }

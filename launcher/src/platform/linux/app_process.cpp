@@ -14,7 +14,7 @@ namespace {
 
 // Runs in the forked child, before exec: system calls only.
 [[noreturn]] void become_app(const char* executable, char* const* environment, pid_t launcher,
-                             const sigset_t& original_mask, int report) {
+                             const SavedSignals& saved, int report) {
   setsid();
   // The app's life is tied to ours even when we are killed outright.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -23,7 +23,9 @@ namespace {
   bool ready = null >= 0 && chdir("/") == 0 && dup2(null, 0) == 0 && dup2(null, 1) == 1 &&
                dup2(null, 2) == 2;
   if (ready) {
-    sigprocmask(SIG_SETMASK, &original_mask, nullptr);
+    // An ignored signal stays ignored across exec: SIGPIPE gets back what it had.
+    sigaction(SIGPIPE, &saved.pipe, nullptr);
+    sigprocmask(SIG_SETMASK, &saved.mask, nullptr);
     char* const arguments[] = {const_cast<char*>(executable), nullptr};
     execve(executable, arguments, environment);
   }
@@ -45,7 +47,7 @@ bool reap(pid_t pid, int options) {
 }  // namespace
 
 Opened open_app(const std::filesystem::path& executable,
-                const std::vector<std::string>& environment, const sigset_t& original_mask) {
+                const std::vector<std::string>& environment, const SavedSignals& saved) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return {-1, -1, std::strerror(errno)};
   // Everything the child needs is made before the fork.
@@ -55,7 +57,7 @@ Opened open_app(const std::filesystem::path& executable,
   entries.push_back(nullptr);
   pid_t launcher = getpid();
   pid_t pid = fork();
-  if (pid == 0) become_app(path.c_str(), entries.data(), launcher, original_mask, report[1]);
+  if (pid == 0) become_app(path.c_str(), entries.data(), launcher, saved, report[1]);
   int failure = errno;
   close(report[1]);
   if (pid < 0) {

@@ -15,11 +15,14 @@ sigset_t signal_set(std::initializer_list<int> signals) {
 
 }  // namespace
 
-sigset_t block_signals() {
+SavedSignals take_over_signals() {
+  SavedSignals saved{};
   sigset_t blocked = signal_set({SIGTERM, SIGINT, SIGCHLD});
-  sigset_t before;
-  sigprocmask(SIG_BLOCK, &blocked, &before);
-  return before;
+  sigprocmask(SIG_BLOCK, &blocked, &saved.mask);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &saved.pipe);
+  return saved;
 }
 
 Wake wait_signal(std::chrono::milliseconds timeout) {
