@@ -145,7 +145,7 @@ test('a source change during a build starts it again with the new sources', { sk
   assert.equal(screens.find((screen) => screen.id === 'home').previewRevision, revisions.home);
 });
 
-test('open refuses unknown projects, imported snapshots and projects without a native preview', async (t) => {
+test('open refuses unknown projects, imported snapshots and projects without a native preview or launcher', async (t) => {
   const dataDir = tempDir();
   const nativePreview = { build: { program: 'make', args: [], timeoutSeconds: 60 }, target: 'macos' };
   await seedStore(dataDir, (store) => [
@@ -162,7 +162,8 @@ test('open refuses unknown projects, imported snapshots and projects without a n
       },
     },
   ]);
-  const engine = await startEngine({ dataDir });
+  const launcher = path.join(dataDir, 'no-launcher');
+  const engine = await startEngine({ dataDir, env: { ORVEL_PREVIEW_LAUNCHER: launcher } });
   t.after(() => engine.kill());
   const project = await connect(engine, makeProject());
   const plain = await engine.api('POST', '/native/open', { projectId: project.id });
@@ -171,6 +172,11 @@ test('open refuses unknown projects, imported snapshots and projects without a n
   const imported = await engine.api('POST', '/native/open', { projectId: 'p_imported' });
   assert.equal(imported.status, 409);
   assert.match(imported.json.error, /^Imported snapshots have no live native canvas\.$/);
+  // Without its launcher the build does not even start.
+  const lost = await connect(engine, makeProject({ nativePreview }));
+  await engine.api('POST', '/native/open', { projectId: lost.id });
+  const { record } = await waitForPhase(engine, lost.id, 'failed');
+  assert.equal(record.error, `The preview launcher is missing: ${launcher}`);
   const unknown = await engine.api('POST', '/native/open', { projectId: 'p_nowhere' });
   assert.equal(unknown.status, 404);
   assert.equal((await engine.api('GET', '/native/output?projectId=p_nowhere')).status, 404);
