@@ -97,7 +97,7 @@ export class NativePreviews {
         build.controller.abort();
         await build.done;
       }
-      if (state.launcher) await this.#stopLauncher(state, state.launcher, LAUNCHER_STOP_MS);
+      if (state.launcher) await this.#stopLauncher(state.launcher, LAUNCHER_STOP_MS);
       this.#set(projectId, { phase: 'closed', error: undefined }, 'Live canvas closed');
     })().finally(() => {
       state.closing = null;
@@ -226,7 +226,7 @@ export class NativePreviews {
   async #launch(projectId, generation, revisions, signal) {
     const state = this.#state(projectId);
     // The new app has the old one's identifier: the old one must be gone before it opens.
-    if (state.launcher) await this.#stopLauncher(state, state.launcher, LAUNCHER_STOP_MS);
+    if (state.launcher) await this.#stopLauncher(state.launcher, LAUNCHER_STOP_MS);
     if (signal.aborted) {
       await fsp.rm(generation.dir, { recursive: true, force: true });
       return undefined;
@@ -260,7 +260,7 @@ export class NativePreviews {
     return undefined;
   }
 
-  async #stopLauncher(state, entry, forceMs) {
+  async #stopLauncher(entry, forceMs) {
     entry.stopping = true;
     await entry.handle.stop(forceMs);
     await entry.settled;
