@@ -99,4 +99,35 @@ describe('project settings in Chromium against the real engine', () => {
       await context.close();
     }
   });
+
+  it('refuses to overwrite settings saved elsewhere meanwhile and keeps the edits', async () => {
+    const { context, dialog, section } = await openSettings();
+    try {
+      await section('General');
+      const name = dialog.getByRole('textbox', { name: 'Project Name' });
+      await name.fill('Edited Here');
+      const workspace = await (await stack.engine.api(`/workspace?projectId=${harbor.id}`)).json();
+      const current = workspace.projects.find((project) => project.id === harbor.id);
+      const elsewhere = await stack.engine.api('/config', {
+        method: 'POST',
+        body: JSON.stringify({
+          projectId: harbor.id,
+          config: { ...current.config, name: 'Saved Elsewhere' },
+        }),
+      });
+      assert.equal(elsewhere.status, 200);
+
+      await dialog.getByRole('button', { name: 'Save', exact: true }).click();
+      await dialog
+        .getByRole('alert')
+        .getByText(
+          'The project settings changed while you edited them. Close and reopen Project Settings.',
+        )
+        .waitFor();
+      assert.equal(await name.inputValue(), 'Edited Here');
+      assert.equal(onDisk().name, 'Saved Elsewhere');
+    } finally {
+      await context.close();
+    }
+  });
 });
