@@ -1,10 +1,11 @@
-// A small project with feedback in every status and agent tasks in several, written into the
-// engine's store while it is stopped, as earlier runs would have left them: the interface has no
-// way to make agent tasks or move comments past "draft" itself. Shared by the feedback panel's
-// end-to-end test, its benchmark scenario and the screenshots.
+// A small project with feedback in every status and agent tasks in several: the ended ones written
+// into the engine's store while it is stopped, as earlier runs would have left them, and one
+// running on a fake Claude that never ends. Shared by the feedback panel's end-to-end test, its
+// benchmark scenario and the screenshots.
 
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { delimiter, join } from 'node:path';
+import { fakeAgentBin } from '../../shell/resources/engine/test/helpers/agents.mjs';
 import { seedStore } from '../../shell/resources/engine/test/helpers/seed.mjs';
 import { connectProject, startEngine } from './harness.mjs';
 
@@ -68,8 +69,9 @@ function records(store, projectId, drafts) {
     'The berth number wraps under the vessel name.\nKeep both on one line, or shorten the name.',
     180,
   );
-  comment('m_sent', 'dock', 'sent', 'Arrival times should read in the harbour’s time zone.', 170);
-  comment('m_working', 'manifest', 'in-progress', 'Group the cargo rows by hold.', 160);
+  // Drafts until the running task below takes them.
+  comment('m_sent', 'dock', 'draft', 'Arrival times should read in the harbour’s time zone.', 170);
+  comment('m_working', 'manifest', 'draft', 'Group the cargo rows by hold.', 160);
   comment('m_resolved', 'dock', 'resolved', 'The empty board needs a friendlier message.', 150);
   comment('m_ghost', 'lighthouse', 'draft', 'This screen was removed from the project.', 140);
   for (let n = 1; n <= drafts; n += 1) {
@@ -90,9 +92,6 @@ function records(store, projectId, drafts) {
     output:
       'Reading 1 comment…\nOpening src/berth/BerthRow.tsx\nerror: the test suite failed (2 of 48)\n  BerthRow › keeps the number beside the name\n  BerthRow › truncates long names',
   });
-  batch('b_running', 'claude', 'running', ['m_sent', 'm_working'], 5, {
-    output: 'Reading 2 comments…',
-  });
   return ops;
 }
 
@@ -104,6 +103,21 @@ export async function seedFeedbackProject(stack, { drafts = 0, folder = 'harbor-
   const project = await connectProject(stack.engine, makeProjectFolder(stack.base, folder));
   await stack.engine.stop();
   await seedStore(stack.dataDir, (store) => records(store, project.id, drafts));
-  stack.engine = await startEngine(stack.dataDir);
+  // A task that stays running needs a live agent: the engine fails a seeded one as stopped.
+  writeFileSync(join(project.root, 'fake-agent-mode'), 'hangs');
+  stack.engine = await startEngine(stack.dataDir, {
+    env: { PATH: `${fakeAgentBin(['claude'])}${delimiter}${process.env.PATH}` },
+  });
+  const response = await stack.engine.api('/batches', {
+    method: 'POST',
+    body: JSON.stringify({
+      projectId: project.id,
+      commentIds: ['m_sent', 'm_working'],
+      agent: 'claude',
+      instruction: '',
+      requestId: 'fixture-running',
+    }),
+  });
+  if (!response.ok) throw new Error(`The running task was refused: ${await response.text()}`);
   return project;
 }

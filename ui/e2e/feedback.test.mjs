@@ -153,7 +153,8 @@ describe('feedback panel in Chromium against the real engine', () => {
   });
 
   it('opens a comment’s screen on its Feedback tab', async () => {
-    await openTab('Sent');
+    // The cancelled task gave its comments back as drafts.
+    await openTab('Drafts');
     await item('Arrival times').getByRole('button', { name: /Dock/ }).click();
     await panel().waitFor({ state: 'detached' });
     const view = await session.page.evaluate(

@@ -61,9 +61,9 @@ export function engineAt({ port, token }) {
 }
 
 /** Runs the engine and waits for the connection record that carries its own pid. */
-export async function startEngine(dataDir) {
+export async function startEngine(dataDir, { env = {} } = {}) {
   const child = spawn(process.execPath, [ENGINE_MAIN], {
-    env: { ...process.env, ORVEL_DATA_DIR: dataDir },
+    env: { ...process.env, ...env, ORVEL_DATA_DIR: dataDir },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   const output = collect(child);
