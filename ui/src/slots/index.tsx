@@ -47,17 +47,13 @@ export { ActivityPanel } from '../activity';
 export interface DialogProps {
   onClose(): void;
 }
-export function UpdateSettingsDialog(_props: DialogProps) {
-  return null;
-}
+export { UpdateSettingsDialog } from '../updates';
 export { ProjectSettingsDialog } from '../settings/ProjectSettingsDialog';
 export { DesignSheet } from '../design-sheet/DesignSheet';
 export { SendDialog } from '../handoff';
 
 /** The top bar's "Restart to Update" button, shown when an update is ready. */
-export function RestartToUpdate() {
-  return null;
-}
+export { RestartToUpdateButton as RestartToUpdate } from '../updates';
 
 /** Moves project files in and out; the shell's Import and Export controls appear once set. */
 export interface TransferHandlers {

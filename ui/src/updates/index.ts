@@ -1,0 +1,2 @@
+export { RestartToUpdateButton } from './RestartToUpdateButton';
+export { UpdateSettingsDialog } from './UpdateSettingsDialog';
