@@ -2,90 +2,11 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { PNG } from 'pngjs';
 import { startEngine } from './helpers/engine.mjs';
 import { makeZip } from './helpers/zip.mjs';
+import { png, declaredPng, validParts, entries } from './helpers/devaroruv.mjs';
 
 const MiB = 1024 * 1024;
-
-function png(width, height) {
-  const image = new PNG({ width, height });
-  image.data.fill(128);
-  return PNG.sync.write(image);
-}
-
-/** A PNG header that declares a size, followed by nothing a decoder would want. */
-function declaredPng(width, height) {
-  const header = Buffer.from(png(1, 1).subarray(0, 33));
-  header.writeUInt32BE(width, 16);
-  header.writeUInt32BE(height, 20);
-  header.writeUInt32BE(zlib.crc32(header.subarray(12, 29)), 29);
-  return Buffer.concat([header, Buffer.alloc(64)]);
-}
-
-const config = {
-  name: 'Hostile',
-  screens: [
-    {
-      id: 'home',
-      title: 'Home',
-      states: [
-        { id: 'default', name: 'Default' },
-        { id: 'empty', name: 'Empty' },
-      ],
-    },
-  ],
-};
-const capture = (id, previousId, file) => ({
-  id,
-  screenId: 'home',
-  stateId: 'default',
-  changed: false,
-  createdAt: '2026-01-01T00:00:00.000Z',
-  previousId,
-  sourceRevision: 'abc',
-  platform: 'ios',
-  device: '',
-  locale: 'en-US',
-  file,
-});
-
-/** The parts of a valid Devaroruv, each case changes what it needs. */
-function validParts() {
-  return {
-    manifest: { format: 'devaroruv', version: 1, exportedAt: '2026-01-01T00:00:00.000Z' },
-    project: { name: 'Hostile', createdAt: '2026-01-01T00:00:00.000Z', config },
-    captures: [capture('c1', null, 'images/000001.png'), capture('c2', 'c1', 'images/000002.png')],
-    comments: [
-      {
-        id: 'm1',
-        screenId: 'home',
-        stateId: 'default',
-        captureId: 'c2',
-        sourceRevision: null,
-        body: 'Too dark',
-        pin: { x: 0.5, y: 0.5 },
-        status: 'draft',
-        createdAt: '2026-01-01T00:00:00.000Z',
-      },
-    ],
-    positions: [{ screenId: 'home', x: 10, y: 20 }],
-    images: { 'images/000001.png': png(4, 8), 'images/000002.png': png(4, 8) },
-  };
-}
-
-function entries(parts) {
-  const json = (name, value) => ({ name, data: JSON.stringify(value), method: 8 });
-  return [
-    json('devaroruv.json', parts.manifest),
-    json('project.json', parts.project),
-    json('captures.json', parts.captures),
-    json('comments.json', parts.comments),
-    json('positions.json', parts.positions),
-    ...Object.entries(parts.images).map(([name, data]) => ({ name, data })),
-  ];
-}
 
 const archive = (change = () => {}) => {
   const parts = validParts();
@@ -142,12 +63,12 @@ const CASES = [
   ['invalid JSON', withEntries((l) => (l[2].data = '[{"id": ')), /captures.json is not valid JSON/],
   [
     'an invalid configuration',
-    archive((p) => (p.project.config = { ...config, capture: { program: 'x', timeoutSeconds: 0 } })),
+    archive((p) => (p.project.config = { ...p.project.config, capture: { program: 'x', timeoutSeconds: 0 } })),
     /project.json: config.capture.timeoutSeconds: must be from 1 to 7200/,
   ],
   [
     'a path leading out of the project',
-    archive((p) => (p.project.config = { ...config, sourceRoots: ['../elsewhere'] })),
+    archive((p) => (p.project.config = { ...p.project.config, sourceRoots: ['../elsewhere'] })),
     /config.sourceRoots.0: use paths relative to the project folder/,
   ],
   ['an unknown screen', archive((p) => (p.captures[1].screenId = 'nowhere')), /1.screenId: the screen "nowhere"/],

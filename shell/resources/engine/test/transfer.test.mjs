@@ -8,6 +8,7 @@ import { startEngine, tempDir } from './helpers/engine.mjs';
 import { makeProject, fakeCapture } from './helpers/fixtures.mjs';
 import { capture, configure, workspace } from './helpers/jobs.mjs';
 import { makeZip, readZip } from './helpers/zip.mjs';
+import { png, validParts, entries as archiveEntries } from './helpers/devaroruv.mjs';
 
 const listing = (dir) => (fs.existsSync(dir) ? fs.readdirSync(dir).sort() : []);
 
@@ -257,5 +258,49 @@ test('a stage left by a crash goes at the next start, with the images it had mov
     assert.deepEqual(listing(path.join(dataDir, 'captures')), kept);
   } finally {
     await again.stop();
+  }
+});
+
+test('a full disk fails an import or an export with 507 and leaves nothing behind', async () => {
+  // ulimit -f blocks: every file the engine writes stays under about half a megabyte, as on a full disk.
+  const engine = await startEngine({ fileSizeLimit: 1024 });
+  const noise = (side) => png(side, side, (i) => (Math.imul(i, 2654435761) >>> 24) & 0xff);
+  const folder = tempDir();
+  const write = (name, images) => {
+    const file = path.join(folder, name);
+    fs.writeFileSync(file, makeZip(archiveEntries({ ...validParts(), images })));
+    return file;
+  };
+  const fits = write('fits.dadero', { 'images/000001.png': noise(270), 'images/000002.png': noise(270) });
+  const tooBig = write('big.dadero', { 'images/000001.png': noise(4), 'images/000002.png': noise(600) });
+  try {
+    const { json: project, status } = await engine.api('POST', '/import-file', { source: fits });
+    assert.equal(status, 200, 'each image file fits');
+    const destination = path.join(folder, 'out.dadero');
+    fs.writeFileSync(destination, 'old');
+    const before = (await engine.api('GET', '/workspace')).json.projects;
+    const stored = listing(path.join(engine.dataDir, 'captures'));
+    const attempts = [
+      ['an upload', () => engine.api('POST', '/import', fs.readFileSync(tooBig))],
+      ['an import of a file', () => engine.api('POST', '/import-file', { source: tooBig })],
+      ['an export to a file', () => engine.api('POST', '/export-file', { projectId: project.id, destination })],
+      ['a download', () => engine.api('GET', `/export?projectId=${project.id}`)],
+    ];
+    for (const [name, attempt] of attempts) {
+      const res = await attempt();
+      assert.equal(res.status, 507, `${name}: ${res.buffer}`);
+      assert.match(
+        res.json.error,
+        /^The (engine could not save this change|Devaroruv could not be written to .*): /,
+        name,
+      );
+    }
+    assert.deepEqual((await engine.api('GET', '/workspace')).json.projects, before);
+    assert.deepEqual(listing(path.join(engine.dataDir, 'captures')), stored);
+    assert.deepEqual(listing(path.join(engine.dataDir, 'transfers')), []);
+    assert.equal(fs.readFileSync(destination, 'utf8'), 'old');
+    assert.deepEqual(listing(folder), ['big.dadero', 'fits.dadero', 'out.dadero']);
+  } finally {
+    await engine.stop();
   }
 });

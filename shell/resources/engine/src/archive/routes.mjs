@@ -33,8 +33,11 @@ function writeFailure(error, engine, where) {
   if (['EACCES', 'EPERM', 'EROFS'].includes(error.code)) {
     return new ApiFailure(403, `The Devaroruv cannot be written to ${where}: permission denied.`);
   }
-  if (error.code === 'ENOSPC' || error.code === 'EDQUOT' || error.code === 'EFBIG') {
+  if (error.code === 'ENOSPC' || error.code === 'EDQUOT') {
     return new ApiFailure(507, `The Devaroruv could not be written to ${where}: the disk is full.`);
+  }
+  if (error.code === 'EFBIG') {
+    return new ApiFailure(507, `The Devaroruv could not be written to ${where}: it is too large for the disk.`);
   }
   return new ApiFailure(500, `The Devaroruv could not be written to ${where}: ${error.message}`);
 }
@@ -69,16 +72,40 @@ async function checkDestination(destination) {
   if (existing && !existing.isFile()) throw badRequest(`destination: ${destination} is not a regular file.`);
 }
 
-/** Streams the request body into `file`, refusing more than the upload limit. */
+/**
+ * Streams the request body into `file`. Past the upload limit it stops
+ * reading rather than destroying the request, so that the refusal still
+ * reaches the client before the connection closes; after a failed write it
+ * reads the rest and drops it, since closing on unread bytes resets the connection.
+ */
 async function receiveUpload(req, file) {
   let received = 0;
+  let failure = null;
   const handle = await fsp.open(file, 'wx', 0o600);
   try {
-    for await (const chunk of req) {
-      received += chunk.length;
-      if (received > LIMITS.upload) throw uploadTooLarge();
-      await handle.write(chunk);
-    }
+    await new Promise((resolve, reject) => {
+      const take = (chunk) => {
+        received += chunk.length;
+        if (received > LIMITS.upload) {
+          req.off('data', take);
+          req.pause();
+          reject(uploadTooLarge());
+          return;
+        }
+        if (failure) return;
+        req.pause();
+        handle.write(chunk).then(
+          () => req.resume(),
+          (error) => {
+            failure = error;
+            req.resume();
+          },
+        );
+      };
+      req.on('data', take);
+      req.once('end', () => (failure ? reject(failure) : resolve()));
+      req.once('error', reject);
+    });
   } finally {
     await handle.close();
   }
