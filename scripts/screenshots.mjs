@@ -4,7 +4,8 @@
 // person would; the canvas at each zoom band. Run `npm --prefix ui run build` first. Output:
 // ui/screenshots/*.png (git-ignored).
 //
-// Usage: node scripts/screenshots.mjs
+// Usage: node scripts/screenshots.mjs [handoff]   (handoff: only the hand-off dialogs, activity
+// panel and design sheet)
 
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -17,6 +18,8 @@ import {
 } from "../ui/e2e/harness.mjs";
 import { makePaintProject } from "../ui/e2e/paint-project.mjs";
 import { seedFeedbackProject } from "../ui/e2e/feedback-fixture.mjs";
+import { fakeAgentBin } from "../shell/resources/engine/test/helpers/agents.mjs";
+import { shootHandOff } from "./lib/handoff-screenshots.mjs";
 
 const OUT = join(REPO, "ui", "screenshots");
 
@@ -377,8 +380,15 @@ async function shootScreens(stack) {
 
 async function main() {
   mkdirSync(OUT, { recursive: true });
+  // The send dialog offers the agents the engine finds installed: fakes stand in for them.
+  process.env.PATH = `${fakeAgentBin()}:${process.env.PATH}`;
   const stack = await startStack();
   try {
+    if (process.argv[2] === "handoff") {
+      const feedback = await seedFeedbackProject(stack);
+      await shootHandOff(stack, feedback, stack.projects[1].root, save);
+      return;
+    }
     await captureProject(stack.engine, stack.projects[0].id);
     for (const theme of ["dark", "light"]) {
       for (const view of VIEWS) await shoot(stack, view, theme);
@@ -393,6 +403,7 @@ async function main() {
           await shootFeedback(stack, feedback, view, theme, width);
       }
     }
+    await shootHandOff(stack, feedback, stack.projects[1].root, save);
     // Last, since it stops the engine: the error banner and the unavailable workspace.
     await stack.engine.stop();
     for (const theme of ["dark", "light"]) {
