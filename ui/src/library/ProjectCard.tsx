@@ -85,7 +85,10 @@ export const ProjectCard = memo(function ProjectCard({
             <StatusDot status={phase} />
             {project.imported ? 'Snapshot' : phaseLabel(phase)}
           </span>
-          <span className="project-card-line project-card-root" title={project.root || undefined}>
+          <span
+            className={`project-card-line${project.root ? ' project-card-root' : ''}`}
+            title={project.root || undefined}
+          >
             {project.root || 'Imported Snapshot'}
           </span>
           <span className="project-card-line">{countsLine(project)}</span>

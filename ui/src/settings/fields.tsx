@@ -62,7 +62,14 @@ export function ProjectFolder({ root }: { root: string }) {
   return (
     <Field label="Project Folder">
       {({ id }) => (
-        <input id={id} className="field field-mono" value={root} readOnly tabIndex={-1} />
+        <input
+          id={id}
+          className="field field-mono"
+          value={root}
+          placeholder="Imported Snapshot"
+          readOnly
+          tabIndex={-1}
+        />
       )}
     </Field>
   );
