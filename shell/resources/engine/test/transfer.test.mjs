@@ -105,7 +105,8 @@ test('a project goes out and comes back whole, by download, upload, file and a z
 
     const zipped = path.join(folder, 'Fixture.zip');
     const nested = entries.map((entry) => ({ ...entry, name: `Fixture export/${entry.name}` }));
-    fs.writeFileSync(zipped, makeZip([{ name: 'Fixture export/', data: '' }, ...nested]));
+    const finder = { name: '__MACOSX/Fixture export/._devaroruv.json', data: 'resource fork' };
+    fs.writeFileSync(zipped, makeZip([{ name: 'Fixture export/', data: '' }, ...nested, finder]));
     const fromZip = await engine.api('POST', '/import-file', { source: zipped });
     assert.equal(fromZip.status, 200, fromZip.json.error);
     await assertImportedCopy(engine, project, fromZip.json);

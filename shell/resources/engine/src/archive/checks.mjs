@@ -54,15 +54,20 @@ export function entryProblem(entry, name) {
   return null;
 }
 
+// What the macOS archiver adds beside a zipped folder: resource forks, never read.
+const MAC_METADATA = '__MACOSX/';
+
 /**
  * Where the content starts: "" when the manifest is at the top, else the one
- * top-level folder that holds every entry and the manifest. Null when neither.
+ * top-level folder that holds every entry (the macOS archiver's metadata
+ * aside) and the manifest. Null when neither.
  */
 export function contentPrefix(names) {
   if (names.includes(MANIFEST)) return '';
-  const first = names[0]?.split('/')[0];
-  if (!first || !names.every((name) => name.startsWith(`${first}/`))) return null;
-  return names.includes(`${first}/${MANIFEST}`) ? `${first}/` : null;
+  const content = names.filter((name) => !name.startsWith(MAC_METADATA));
+  const first = content[0]?.split('/')[0];
+  if (!first || !content.every((name) => name.startsWith(`${first}/`))) return null;
+  return content.includes(`${first}/${MANIFEST}`) ? `${first}/` : null;
 }
 
 /**

@@ -75,7 +75,7 @@ function checkDirectory(records) {
   if (prefix === null) throw refused(`it is not a Devaroruv: ${MANIFEST} is missing`);
   const entries = new Map();
   for (const entry of records) {
-    if (!entry.name.endsWith('/')) entries.set(entry.name.slice(prefix.length), entry);
+    if (entry.name.startsWith(prefix) && !entry.name.endsWith('/')) entries.set(entry.name.slice(prefix.length), entry);
   }
   return entries;
 }
