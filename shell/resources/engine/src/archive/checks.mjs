@@ -14,7 +14,7 @@ export const LIMITS = {
   json: 64 * MiB,
   image: 64 * MiB,
   total: 4 * GiB,
-  // Entries may inflate this much only while they stay small.
+  // Up to this many inflated bytes an entry may inflate at any ratio.
   ratioFreeBytes: MiB,
   ratio: 100,
 };
