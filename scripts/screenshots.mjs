@@ -4,8 +4,8 @@
 // person would; the canvas at each zoom band. Run `npm --prefix ui run build` first. Output:
 // ui/screenshots/*.png (git-ignored).
 //
-// Usage: node scripts/screenshots.mjs [handoff]   (handoff: only the hand-off dialogs, activity
-// panel and design sheet)
+// Usage: node scripts/screenshots.mjs [handoff|projects]   (handoff: only the hand-off dialogs,
+// activity panel and design sheet; projects: only the library, connect page and project settings)
 
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -20,6 +20,7 @@ import { makePaintProject } from "../ui/e2e/paint-project.mjs";
 import { seedFeedbackProject } from "../ui/e2e/feedback-fixture.mjs";
 import { fakeAgentBin } from "../shell/resources/engine/test/helpers/agents.mjs";
 import { shootHandOff } from "./lib/handoff-screenshots.mjs";
+import { shootProjectPages } from "./lib/project-screenshots.mjs";
 
 const OUT = join(REPO, "ui", "screenshots");
 
@@ -382,6 +383,7 @@ async function main() {
   mkdirSync(OUT, { recursive: true });
   // The send dialog offers the agents the engine finds installed: fakes stand in for them.
   process.env.PATH = `${fakeAgentBin()}:${process.env.PATH}`;
+  if (process.argv[2] === "projects") return shootProjectPages(save);
   const stack = await startStack();
   try {
     if (process.argv[2] === "handoff") {
@@ -404,6 +406,7 @@ async function main() {
       }
     }
     await shootHandOff(stack, feedback, stack.projects[1].root, save);
+    await shootProjectPages(save);
     // Last, since it stops the engine: the error banner and the unavailable workspace.
     await stack.engine.stop();
     for (const theme of ["dark", "light"]) {
