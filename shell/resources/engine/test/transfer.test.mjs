@@ -12,18 +12,31 @@ import { png, validParts, entries as archiveEntries } from './helpers/devaroruv.
 
 const listing = (dir) => (fs.existsSync(dir) ? fs.readdirSync(dir).sort() : []);
 
-/** A connected project with two rounds of captures, comments (one resolved) and positions. */
+/** A connected project with two rounds of captures (none of "about"), comments (one resolved) and positions. */
 async function populatedProject(engine) {
   const root = makeProject({
+    screens: [
+      {
+        id: 'home',
+        title: 'Home',
+        files: ['src/home.txt'],
+        states: [
+          { id: 'default', name: 'Default' },
+          { id: 'empty', name: 'Empty' },
+        ],
+      },
+      { id: 'settings', title: 'Settings', files: ['src/settings.txt'] },
+      { id: 'about', title: 'About', files: ['src/about.txt'] },
+    ],
     capture: fakeCapture('ok 3366cc'),
     edges: [{ id: 'e1', from: 'home', to: 'settings', action: 'open_settings', evidence: 'observed' }],
     sourceRoots: ['src'],
     locale: 'de-DE',
   });
   let { json: project } = await engine.api('POST', '/projects', { root });
-  await capture(engine, project.id);
+  await capture(engine, project.id, ['home', 'settings']);
   project = await configure(engine, project, { capture: fakeCapture('ok cc3366') });
-  await capture(engine, project.id);
+  await capture(engine, project.id, ['home', 'settings']);
   const { captures } = await workspace(engine, project.id);
   const pinned = captures.at(-1);
   const comment = (body) => engine.api('POST', '/comments', body).then((res) => res.json);
@@ -43,6 +56,7 @@ const image = (engine, id) => engine.api('GET', `/captures/${id}/image`).then((r
 /** Checks that `copy` is `original` imported: same content, new ids, references remapped, read-only. */
 async function assertImportedCopy(engine, original, copy) {
   const [from, to] = [await workspace(engine, original.id), await workspace(engine, copy.id)];
+  assert.equal(from.screens.find((s) => s.id === 'about').stale, true, 'uncaptured at home');
   assert.equal(copy.imported, true);
   assert.equal(copy.root, '');
   assert.equal(copy.name, original.name);
