@@ -134,6 +134,23 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
     await dialog().waitFor({ state: 'detached' });
   });
 
+  it('closes on a click on the backdrop, not at the end of a drag that began inside', async () => {
+    await addDrafts('Keep the dialog while selecting');
+    await sendAllDrafts(1);
+    const area = dialog().getByRole('textbox');
+    await area.fill('a long instruction to select');
+    const field = await area.boundingBox();
+    const frame = await dialog().boundingBox();
+    const outside = { x: frame.x / 2, y: field.y + field.height / 2 };
+    await page().mouse.move(field.x + 4, outside.y);
+    await page().mouse.down();
+    await page().mouse.move(outside.x, outside.y, { steps: 4 });
+    await page().mouse.up();
+    assert.equal(await dialog().count(), 1, 'a selection dragged past the edge closed the dialog');
+    await page().mouse.click(outside.x, outside.y);
+    await dialog().waitFor({ state: 'detached' });
+  });
+
   it('cancels a hanging task from the activity panel', async () => {
     setMode('hangs');
     await addDrafts('Wait forever');

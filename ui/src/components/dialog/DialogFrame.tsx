@@ -1,5 +1,13 @@
 import { X } from 'lucide-react';
-import { useEffect, useId, useLayoutEffect, useRef, type MouseEvent, type ReactNode } from 'react';
+import {
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useRef,
+  type MouseEvent,
+  type PointerEvent,
+  type ReactNode,
+} from 'react';
 import { focusReturnTarget } from './focus-return';
 import './dialog.css';
 
@@ -50,9 +58,17 @@ export function DialogFrame({ title, onClose, wide = false, children }: DialogFr
     return () => dialog.removeEventListener('cancel', onCancel);
   }, []);
 
+  // A drag that starts in the content and ends on the backdrop (selecting text) is not a click on
+  // the backdrop, though the browser sends its click to the dialog element.
+  const pressedBackdrop = useRef(false);
+  const onPointerDown = (event: PointerEvent<HTMLDialogElement>) => {
+    pressedBackdrop.current = event.target === event.currentTarget;
+  };
   const onBackdrop = (event: MouseEvent<HTMLDialogElement>) => {
     // The content fills the dialog box, so only a click on the backdrop lands on the element itself.
-    if (event.target === event.currentTarget) onClose();
+    const backdrop = pressedBackdrop.current && event.target === event.currentTarget;
+    pressedBackdrop.current = false;
+    if (backdrop) onClose();
   };
 
   return (
@@ -61,6 +77,7 @@ export function DialogFrame({ title, onClose, wide = false, children }: DialogFr
       className={wide ? 'dialog-frame dialog-frame-wide' : 'dialog-frame'}
       aria-modal="true"
       aria-labelledby={titleId}
+      onPointerDown={onPointerDown}
       onClick={onBackdrop}
     >
       <div className="dialog-body">
