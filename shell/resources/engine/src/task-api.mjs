@@ -1,6 +1,7 @@
 // The endpoints that a running agent reaches with its task token: its own
 // task, its own comments (forward only) and progress notes.
-import { ApiFailure, conflict } from './errors.mjs';
+import { ApiFailure, badRequest, conflict } from './errors.mjs';
+import { clean } from './control-text.mjs';
 import { nowIso, publicRecord } from './records.mjs';
 import { activityOps } from './activities.mjs';
 import * as schemas from './schemas.mjs';
@@ -44,9 +45,12 @@ export function markComment(store, batch, commentId, status) {
 
 /** A progress note from the agent: an activity, and the time of its session's last report. */
 export function reportActivity(store, batch, message) {
+  // The feed shows the note as plain text: terminal control sequences have no place in it.
+  const text = clean(message).trim();
+  if (text === '') throw badRequest('message: The note has no text to show.');
   store.commit([
     { put: 'batches', record: { ...store.get('batches', batch.id), reportedAt: nowIso() } },
-    ...activityOps(store, batch.projectId, 'agent', message),
+    ...activityOps(store, batch.projectId, 'agent', text),
   ]);
   return { ok: true };
 }

@@ -319,7 +319,8 @@ test('hand-offs: validation, replay, briefs, setup and the task token', async (t
       ["another project's draft", 'POST', `/task/comments/${qd[0].id}`, { status: 'ready' }, task, 409],
       ['an empty note', 'POST', '/task/activity', { message: ' ' }, task, 400],
       ['a long note', 'POST', '/task/activity', { message: 'x'.repeat(501) }, task, 400],
-      ['a note', 'POST', '/task/activity', { message: 'Halfway there' }, task, 200],
+      ['a note of control sequences only', 'POST', '/task/activity', { message: '\x1b[2J\x07' }, task, 400],
+      ['a note', 'POST', '/task/activity', { message: '\x1b]0;pwned\x07Halfway \x1b[1mthere\x1b[0m' }, task, 200],
     ];
     for (const [what, method, target, body, headers, status] of cases) {
       const res = await engine.api(method, target, body, headers);
