@@ -20,6 +20,15 @@ import {
 const skip = launcherMissing;
 const withLauncher = (options = {}) => startEngine({ ...options, env: { ORVEL_PREVIEW_LAUNCHER: LAUNCHER } });
 
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 async function connect(engine, root) {
   const { status, json } = await engine.api('POST', '/projects', { root });
   assert.equal(status, 200, json?.error);
@@ -71,6 +80,7 @@ test(
     const { json: log } = await engine.api('GET', `/native/output?projectId=${project.id}`);
     assert.match(log.output, /native-build\.mjs/);
     assert.match(log.output, /fixture build macos/);
+    assert.ok(!log.output.includes('\x1b'), log.output);
 
     const closed = await engine.api('POST', '/native/close', { projectId: project.id });
     assert.equal(closed.status, 200);
@@ -180,6 +190,20 @@ test('open refuses unknown projects, imported snapshots and projects without a n
   const unknown = await engine.api('POST', '/native/open', { projectId: 'p_nowhere' });
   assert.equal(unknown.status, 404);
   assert.equal((await engine.api('GET', '/native/output?projectId=p_nowhere')).status, 404);
+});
+
+test('a build under way ends with an engine killed outright', { skip }, async (t) => {
+  const engine = await withLauncher();
+  t.after(() => engine.kill());
+  const root = makeNativeProject('hang');
+  const project = await connect(engine, root);
+  await engine.api('POST', '/native/open', { projectId: project.id });
+  const pidFile = path.join(root, 'out', 'pid');
+  const pid = await waitFor(() => fs.existsSync(pidFile) && Number(fs.readFileSync(pidFile, 'utf8')), {
+    what: 'the build to start',
+  });
+  await engine.kill();
+  await waitFor(() => !alive(pid), { what: `the build ${pid} to end with the engine` });
 });
 
 for (const end of ['stop', 'kill']) {

@@ -7,6 +7,8 @@ import { requireProject } from '../projects.mjs';
 import { nowIso } from '../records.mjs';
 import { activityOps } from '../activities.mjs';
 import { OutputBuffer } from '../output.mjs';
+import { ControlStripper, clean } from '../control-text.mjs';
+import { GroupWatchdog } from '../watchdog.mjs';
 import { runCommand, describeFailure } from '../runner.mjs';
 import { fingerprintFiles, screenSources } from '../fingerprint.mjs';
 import { scopeProject } from '../workspace.mjs';
@@ -35,6 +37,8 @@ export class NativePreviews {
     fs.rmSync(this.root, { recursive: true, force: true });
     fs.mkdirSync(path.join(this.root, 'work'), { recursive: true, mode: 0o700 });
     this.closing = false;
+    // A build runs in a group of its own: without this it would outlive an engine killed outright.
+    this.watchdog = new GroupWatchdog(engine.log);
   }
 
   get store() {
@@ -149,6 +153,7 @@ export class NativePreviews {
       if (state.launcher) ends.push(state.launcher.handle.stop(ENGINE_STOP_MS));
     }
     await Promise.all(ends);
+    this.watchdog.close();
   }
 
   #startBuild(projectId) {
@@ -168,8 +173,9 @@ export class NativePreviews {
           if (build.superseded && !this.closing) this.#startBuild(projectId);
           return;
         }
-        if (result?.error)
-          this.#set(projectId, { phase: 'failed', error: result.error }, `Native build failed: ${result.error}`);
+        // The error may quote the build's manifest or the launcher: the interface shows plain text.
+        const error = result?.error && clean(result.error);
+        if (error) this.#set(projectId, { phase: 'failed', error }, `Native build failed: ${error}`);
         else if (state.changedWhileLaunching) this.sourcesChanged(projectId);
       });
   }
@@ -192,7 +198,10 @@ export class NativePreviews {
     }
     const manifest = path.join(this.root, 'work', `${crypto.randomBytes(8).toString('hex')}.json`);
     const { build: command } = settings;
-    state.output.append(`$ ${[command.program, ...command.args].join(' ')}\n`);
+    // The log is shown as plain text: colours and other terminal sequences of the build go.
+    state.output.append(clean(`$ ${[command.program, ...command.args].join(' ')}\n`));
+    const stripper = new ControlStripper();
+    let group = null;
     try {
       const result = await runCommand(command, {
         cwd: project.root,
@@ -203,8 +212,14 @@ export class NativePreviews {
           ORVEL_NATIVE_OUTPUT: manifest,
         },
         signal,
-        onOutput: (chunk) => state.output.append(chunk),
+        onOutput: (chunk) => state.output.append(stripper.push(chunk)),
+        onStart: (pid) => {
+          group = pid;
+          this.watchdog.watch(pid);
+        },
       });
+      if (group !== null) this.watchdog.forget(group);
+      state.output.append(stripper.end());
       if (result.cancelled) return undefined;
       const failure = describeFailure('native build', command, result);
       if (failure) return { error: failure };
@@ -240,7 +255,9 @@ export class NativePreviews {
       ORVEL_PROJECT_ID: projectId,
       ORVEL_DATA_DIR: this.engine.dataDir,
     };
-    const handle = startLauncher(this.launcherPath, generation.bundle, env, (chunk) => state.output.append(chunk));
+    const handle = startLauncher(this.launcherPath, generation.bundle, env, (chunk) =>
+      state.output.append(clean(chunk)),
+    );
     const entry = { handle, generation, revisions, live: false, builtAt: nowIso() };
     state.launcher = entry;
     handle.ended.then((ended) => this.#launcherEnded(projectId, entry, ended));

@@ -2,7 +2,7 @@
 // app. What it does comes from the file "native-mode" in the project folder, read on every
 // build: "macos" or "ios" (an iOS app, flat), "slow" (a macOS app after 8 seconds), "fail",
 // "hang", "relative" (a relative appPath) or "noid" (no bundle identifier). Every build adds
-// a line to out/builds.
+// a line to out/builds and leaves its process id in out/pid.
 import fs from 'node:fs';
 import path from 'node:path';
 import crypto from 'node:crypto';
@@ -14,7 +14,9 @@ const out = path.join(root, 'out');
 fs.mkdirSync(out, { recursive: true });
 fs.appendFileSync(path.join(out, 'builds'), `${mode}\n`);
 fs.writeFileSync(path.join(out, 'revisions.json'), process.env.ORVEL_NATIVE_REVISIONS);
-console.log(`fixture build ${mode}`);
+fs.writeFileSync(path.join(out, 'pid'), String(process.pid));
+// Coloured, as build tools print on a terminal.
+console.log(`\x1b[1;32mfixture build\x1b[0m ${mode}`);
 function makeApp() {
   const app = path.join(out, 'Probe.app');
   fs.rmSync(app, { recursive: true, force: true });
