@@ -25,7 +25,13 @@ export async function startEngine({ dataDir, log = console.log, heartbeatMs, dem
     opening = resolve;
   });
   const server = http.createServer(
-    createRequestListener({ token, port: () => port, routes: opened.then((s) => s.routes), log }),
+    createRequestListener({
+      token,
+      port: () => port,
+      routes: opened.then((s) => s.routes),
+      store: opened.then((s) => s.store),
+      log,
+    }),
   );
   server.keepAliveTimeout = 5000;
   await new Promise((resolve, reject) => {

@@ -85,10 +85,14 @@ function compile(pattern) {
  * Routes (or a promise of them, which checked requests wait for):
  * {method, path, schema?, auth?, handler(ctx)}, where auth(authorization) answers
  * the `task` that a route of its own token serves, or null; a handler returns a JSON value, or
- * {raw: true} when it wrote the response itself.
+ * {raw: true} when it wrote the response itself. `store` (or a promise of it)
+ * holds every answer of a request during which it changed until the change is
+ * on disk, so that nothing answered can be lost.
  */
-export function createRequestListener({ token, port, routes, log = () => {} }) {
+export function createRequestListener({ token, port, routes, store, log = () => {} }) {
   const table = Promise.resolve(routes).then((list) => list.map((route) => ({ ...route, match: compile(route.path) })));
+  const records = Promise.resolve(store);
+  records.catch(() => {});
   // Whoever supplied the routes reports their failure; requests then answer 500.
   table.catch(() => {});
   return async (req, res) => {
@@ -142,7 +146,14 @@ export function createRequestListener({ token, port, routes, log = () => {} }) {
           if (!checked.ok) throw badRequest(checked.error);
           body = checked.value;
         }
-        const result = await route.handler({ req, res, params, query: url.searchParams, body, cors, task });
+        const saved = await records;
+        const before = saved.revision;
+        let result;
+        try {
+          result = await route.handler({ req, res, params, query: url.searchParams, body, cors, task });
+        } finally {
+          if (saved.revision !== before) await saved.durable();
+        }
         if (result && result.raw) return undefined;
         return sendJson(res, 200, result ?? { ok: true }, cors);
       }

@@ -22,8 +22,8 @@ import { sweepStages } from './archive/stage.mjs';
 
 /**
  * Everything behind the HTTP server: the store, captures and images, events,
- * the workspace snapshot and source watching. Answers {routes, watchSources(),
- * close()} once the store is loaded and requests can be served.
+ * the workspace snapshot and source watching. Answers {routes, store,
+ * watchSources(), close()} once the store is loaded and requests can be served.
  */
 export async function openServices({ dataDir, port, journals, log, heartbeatMs, demoProject, mark }) {
   const captures = new CaptureIndex();
@@ -155,5 +155,5 @@ export async function openServices({ dataDir, port, journals, log, heartbeatMs, 
     await pool.close();
     await store.close();
   };
-  return { routes: buildRoutes(engine), watchSources, close };
+  return { routes: buildRoutes(engine), store, watchSources, close };
 }

@@ -2,7 +2,7 @@ import fs from 'node:fs';
 import fsp from 'node:fs/promises';
 import path from 'node:path';
 import { ApiFailure } from './errors.mjs';
-import { fsyncDir } from './fsatomic.mjs';
+import { syncDir } from './fsatomic.mjs';
 import { COLLECTIONS, LEGACY_STATE, journalName, removeTempFiles } from './store/files.mjs';
 import { loadState, readJournals } from './store/load.mjs';
 import { writeState } from './store/state.mjs';
@@ -26,13 +26,18 @@ function writeAllSync(fd, buffer) {
   for (let done = 0; done < buffer.length;) done += fs.writeSync(fd, buffer, done, buffer.length - done);
 }
 
+const fsync = (fd) => new Promise((resolve, reject) => fs.fsync(fd, (error) => (error ? reject(error) : resolve())));
+
 /**
- * Durable in-memory record store. Every commit is appended to the newest
- * journal and flushed before it returns, so an answered write survives a
- * kill -9, and a write that fails is cut from the journal and never applied.
- * Once a journal grows past `compactBytes`, commits move to a fresh journal
- * while the state is written out a chunk at a time; the folded journals then go.
- * Indexes ({collection: {put(record, previous), remove(record)}}) follow every change.
+ * Durable in-memory record store. Every commit is written to the newest
+ * journal before it returns, and a write that fails is cut from the journal
+ * and never applied. Flushing to disk runs off the event loop: one fsync
+ * covers every commit written since the last, and durable(revision) settles
+ * once a revision is on disk; callers answer a change only then, and change
+ * listeners hear only of durable revisions. Once a journal grows past
+ * `compactBytes`, commits move to a fresh journal while the state is written
+ * out a chunk at a time; the folded journals then go. Indexes ({collection:
+ * {put(record, previous), remove(record)}}) follow every change.
  */
 export class Store {
   /**
@@ -56,6 +61,7 @@ export class Store {
       log(`cut ${size - keep} bytes of a write that never finished from the end of ${file}`);
     }
     store.revision = revision;
+    store.durableRevision = revision;
     store.journals = found.journals.map((journal) => journal.number);
     store.#openJournal(store.journals.at(-1) ?? 1);
     return store;
@@ -73,7 +79,15 @@ export class Store {
     this.journals = [];
     this.compaction = null;
     this.broken = null;
+    this.durableRevision = 0;
   }
+
+  // Journals that commits moved away from, kept open until their last lines are flushed.
+  #retired = [];
+  // Set while a new journal's name is not yet flushed into its folder.
+  #newName = false;
+  #flushing = null;
+  #waiters = [];
 
   #apply(op) {
     const name = op.put ?? op.del;
@@ -94,9 +108,9 @@ export class Store {
 
   #openJournal(number) {
     const fd = fs.openSync(path.join(this.dir, journalName(number)), 'a', 0o600);
-    // The new name must be durable before an answered write lands in it.
-    fsyncDir(this.dir);
-    if (this.fd !== undefined) fs.closeSync(this.fd);
+    // The new name must be durable before a write in it counts as durable.
+    this.#newName = true;
+    if (this.fd !== undefined) this.#retired.push(this.fd);
     this.fd = fd;
     this.journalBytes = fs.fstatSync(fd).size;
     if (!this.journals.includes(number)) this.journals.push(number);
@@ -120,8 +134,9 @@ export class Store {
   }
 
   /**
-   * Applies the operations as one durable change and returns the new revision.
-   * Throws an ApiFailure, changing nothing, when the change cannot be saved.
+   * Applies the operations as one change and returns the new revision, which
+   * durable() then waits for. Throws an ApiFailure, changing nothing, when
+   * the change cannot be written.
    */
   commit(ops = []) {
     if (this.broken) throw this.broken;
@@ -129,7 +144,6 @@ export class Store {
     const line = Buffer.from(`${JSON.stringify({ rev, ops })}\n`);
     try {
       writeAllSync(this.fd, line);
-      fs.fsyncSync(this.fd);
     } catch (error) {
       this.#cutBack();
       throw saveFailure(error);
@@ -137,13 +151,72 @@ export class Store {
     this.journalBytes += line.length;
     for (const op of ops) this.#apply(op);
     this.revision = rev;
+    this.#flushing ??= this.#flush();
     if (this.journalBytes > this.compactBytes && !this.compaction && !this.broken) {
       this.compact().catch((error) =>
         this.log(`the store could not be compacted, its journals stay: ${error.message}`),
       );
     }
-    for (const listener of this.listeners) listener(rev);
     return rev;
+  }
+
+  /**
+   * Settles once `revision` (the newest by default) is on disk; fails with
+   * the store's ApiFailure when it never will be.
+   */
+  durable(revision = this.revision) {
+    if (revision <= this.durableRevision) return Promise.resolve();
+    if (this.broken) return Promise.reject(this.broken);
+    return new Promise((resolve, reject) => this.#waiters.push({ revision, resolve, reject }));
+  }
+
+  /**
+   * Flushes in rounds until every written revision is durable: each round
+   * covers whatever was written before it began, so writes that come during
+   * one fsync share the next.
+   */
+  async #flush() {
+    // Commits made in this same turn join the first round.
+    await null;
+    for (;;) {
+      if (this.durableRevision >= this.revision || this.broken) {
+        this.#flushing = null;
+        return;
+      }
+      const target = this.revision;
+      const { fd } = this;
+      const retired = this.#retired.splice(0);
+      const newName = this.#newName;
+      this.#newName = false;
+      try {
+        // Older journals first, so that a later change is never on disk without an earlier one.
+        for (const old of retired) await fsync(old);
+        if (newName) await syncDir(this.dir);
+        await fsync(fd);
+      } catch (error) {
+        this.#fail(
+          new ApiFailure(
+            500,
+            `The engine could not save this change: its journal could not be flushed to disk (${systemReason(error)}). It takes no more changes until it restarts.`,
+          ),
+        );
+        this.#flushing = null;
+        return;
+      }
+      for (const old of retired) fs.closeSync(old);
+      this.durableRevision = target;
+      const settled = this.#waiters.filter((waiter) => waiter.revision <= target);
+      this.#waiters = this.#waiters.filter((waiter) => waiter.revision > target);
+      for (const waiter of settled) waiter.resolve();
+      for (const listener of this.listeners) listener(target);
+    }
+  }
+
+  /** Takes no more writes; every change not yet durable is answered with `failure`. */
+  #fail(failure) {
+    this.broken ??= failure;
+    this.log(failure.message);
+    for (const waiter of this.#waiters.splice(0)) waiter.reject(failure);
   }
 
   /** After a failed write the journal goes back to its last whole entry; if it cannot, it takes no more. */
@@ -152,11 +225,12 @@ export class Store {
       fs.ftruncateSync(this.fd, this.journalBytes);
       fs.fsyncSync(this.fd);
     } catch (error) {
-      this.broken = new ApiFailure(
-        500,
-        `The engine cannot save changes until it restarts: its journal could not be mended after a failed write (${systemReason(error)}).`,
+      this.#fail(
+        new ApiFailure(
+          500,
+          `The engine cannot save changes until it restarts: its journal could not be mended after a failed write (${systemReason(error)}).`,
+        ),
       );
-      this.log(this.broken.message);
     }
   }
 
@@ -190,8 +264,9 @@ export class Store {
 
   async close() {
     await this.compaction?.catch(() => {});
+    while (this.#flushing) await this.#flushing;
     if (this.fd === undefined) return;
-    fs.closeSync(this.fd);
+    for (const fd of [...this.#retired.splice(0), this.fd]) fs.closeSync(fd);
     this.fd = undefined;
   }
 }

@@ -2,7 +2,7 @@ import fsp from 'node:fs/promises';
 import path from 'node:path';
 import crypto from 'node:crypto';
 import { STATE } from './files.mjs';
-import { fsyncDir } from '../fsatomic.mjs';
+import { syncDir } from '../fsatomic.mjs';
 
 // Small enough that serialising one chunk never holds the event loop for long.
 const CHUNK_CHARS = 256 * 1024;
@@ -52,5 +52,5 @@ export async function writeState(dir, revision, lists) {
   }
   await handle.close();
   await fsp.rename(tmp, path.join(dir, STATE));
-  fsyncDir(dir);
+  await syncDir(dir);
 }
