@@ -135,20 +135,20 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
   });
 
   it('closes on a click on the backdrop, not at the end of a drag that began inside', async () => {
-    await addDrafts('Keep the dialog while selecting');
-    await sendAllDrafts(1);
-    const area = dialog().getByRole('textbox');
-    await area.fill('a long instruction to select');
-    const field = await area.boundingBox();
-    const frame = await dialog().boundingBox();
-    const outside = { x: frame.x / 2, y: field.y + field.height / 2 };
-    await page().mouse.move(field.x + 4, outside.y);
+    await page().getByRole('button', { name: 'Workspace Menu' }).click();
+    await page().getByRole('button', { name: 'Design System' }).click();
+    const sheet = page().getByRole('dialog', { name: 'Design System' });
+    const heading = await sheet.getByRole('heading', { name: 'Design System' }).boundingBox();
+    const frame = await sheet.boundingBox();
+    const outside = { x: frame.x / 2, y: heading.y + heading.height / 2 };
+    // Selecting the heading's text past the dialog's edge.
+    await page().mouse.move(heading.x + 4, outside.y);
     await page().mouse.down();
     await page().mouse.move(outside.x, outside.y, { steps: 4 });
     await page().mouse.up();
-    assert.equal(await dialog().count(), 1, 'a selection dragged past the edge closed the dialog');
+    assert.equal(await sheet.count(), 1, 'a selection dragged past the edge closed the dialog');
     await page().mouse.click(outside.x, outside.y);
-    await dialog().waitFor({ state: 'detached' });
+    await sheet.waitFor({ state: 'detached' });
   });
 
   it('cancels a hanging task from the activity panel', async () => {
@@ -192,5 +192,48 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
       'Workspace Menu',
     );
     assert.deepEqual(session.problems, []);
+  });
+
+  it('reports in the error banner a hand-off that fails after its dialog was closed', async () => {
+    const banner = page().locator('.error-banner');
+    /** Holds the dialog's request while Escape closes it, then lets the engine refuse it. */
+    async function failAfterClose(target, press) {
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      let body;
+      await page().route(`**/api${target}`, async (route) => {
+        body = route.request().postDataJSON();
+        await held;
+        await route.continue();
+      });
+      await dialog().getByRole('button', { name: press }).click();
+      await dialog().getByRole('button', { name: 'Sending…' }).waitFor();
+      await page().keyboard.press('Escape');
+      await dialog().waitFor({ state: 'detached' });
+      // Another hand-off takes the request id first, so the held one is refused.
+      const other = await stack.engine.api(target, {
+        method: 'POST',
+        body: JSON.stringify({ ...body, agent: 'export' }),
+      });
+      assert.equal(other.status, 200, await other.text());
+      release();
+      await banner.filter({ hasText: 'already used for a different hand-off' }).waitFor();
+      await page().unroute(`**/api${target}`);
+    }
+
+    setMode('works');
+    await addDrafts('Closed while sending');
+    await page().getByRole('button', { name: 'Feedback', exact: true }).click();
+    // The cancelled task's comment is a draft again.
+    await sendAllDrafts(2);
+    await failAfterClose('/batches', 'Send to Codex');
+
+    // A new page starts without the banner.
+    await page().evaluate(() => localStorage.setItem('orvel.page', 'connect'));
+    await page().reload();
+    await page().getByRole('textbox', { name: 'Project Folder' }).fill(project.root);
+    await page().getByRole('button', { name: 'Detect Project' }).click();
+    await page().getByRole('button', { name: 'Send Setup to Agent' }).click();
+    await failAfterClose('/setup', 'Send to Codex');
   });
 });

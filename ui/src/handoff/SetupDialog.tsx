@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { DialogFrame } from '../components/dialog';
 import { errorMessage } from '../lib/storage';
-import type { Project } from '../workspace';
+import { workspaceStore, type Project } from '../workspace';
 import { defaultAgent, primaryLabel, type Agent } from './agent-rules';
 import { AgentControl } from './AgentControl';
 import { BriefView } from './BriefView';
@@ -44,7 +44,9 @@ export function SetupDialog({ project, onClose, onSent }: SetupDialogProps) {
       if (text === null) onSent(project);
       else setBrief(text);
     } catch (failure) {
+      // Closed while sending: the banner is the one place left to say it failed.
       if (open.current) setError(errorMessage(failure));
+      else workspaceStore.getState().update({ error: errorMessage(failure) });
     } finally {
       if (open.current) setSending(false);
     }
