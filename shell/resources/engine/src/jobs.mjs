@@ -7,6 +7,7 @@ import { requireProject, writeProjectConfig, withConfig } from './projects.mjs';
 import { nowIso, publicJob } from './records.mjs';
 import { activityOps, plural } from './activities.mjs';
 import { OutputBuffer } from './output.mjs';
+import { ControlStripper, clean } from './control-text.mjs';
 import { runCommand, describeFailure } from './runner.mjs';
 import { readManifest, mergeEdges } from './manifest.mjs';
 import { syncDir } from './fsatomic.mjs';
@@ -218,13 +219,16 @@ export class CaptureJobs {
       ORVEL_CAPTURE_SCREENS: JSON.stringify(queued.screenIds),
     };
     const run = async (label, command, extraEnv = {}) => {
-      output.append(`$ ${[command.program, ...command.args].join(' ')}\n`);
+      // Build output is shown as plain text: colours and other terminal sequences go.
+      output.append(clean(`$ ${[command.program, ...command.args].join(' ')}\n`));
+      const stripper = new ControlStripper();
       const result = await runCommand(command, {
         cwd: root,
         env: { ...env, ...extraEnv },
         signal: controller.signal,
-        onOutput: (chunk) => output.append(chunk),
+        onOutput: (chunk) => output.append(stripper.push(chunk)),
       });
+      output.append(stripper.end());
       return { result, failure: describeFailure(label, command, result) };
     };
     const cancelled = () => this.#finish(queued, { status: 'cancelled' }, 'Capture cancelled');

@@ -13,7 +13,8 @@ test('capture jobs store captures with history, change marks and images', async 
   t.after(() => engine.kill());
   const root = makeProject({
     capture: fakeCapture('ok 3366cc'),
-    build: { program: process.execPath, args: ['-e', 'console.log("building the app")'] },
+    // Coloured, as build tools print on a terminal.
+    build: { program: process.execPath, args: ['-e', 'console.log("\\x1b[1mbuilding\\x1b[0m the app")'] },
   });
   const { json: project } = await engine.api('POST', '/projects', { root });
 
@@ -24,6 +25,7 @@ test('capture jobs store captures with history, change marks and images', async 
   const job = await waitForJob(engine, project.id, started.json.id);
   assert.equal(job.status, 'complete', job.error);
   assert.match(job.output, /building the app/);
+  assert.ok(!job.output.includes('\x1b'), job.output);
   assert.match(job.output, /fake capture ok: 3 images/);
 
   let snapshot = await workspace(engine, project.id);
