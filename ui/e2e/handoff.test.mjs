@@ -172,6 +172,13 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
     const sheet = page().getByRole('dialog', { name: 'Design System' });
     await sheet.waitFor();
     assert.equal(await sheet.getAttribute('aria-modal'), 'true');
+    assert.deepEqual(
+      await sheet
+        .getByRole('region', { name: 'Heights' })
+        .locator('.sheet-caption')
+        .allTextContents(),
+      ['Chip', 'Control', 'Dock', 'Bar'],
+    );
     const surface = () =>
       page().evaluate(
         () => getComputedStyle(document.querySelector('.sheet-swatch')).backgroundColor,

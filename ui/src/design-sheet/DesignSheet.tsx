@@ -132,9 +132,7 @@ export function DesignSheet({ onClose }: { onClose(): void }) {
               {HEIGHTS.map(([height, caption]) => (
                 <li key={caption}>
                   <span className="sheet-height" style={{ height }} />
-                  <span className="sheet-caption">
-                    {caption} · {height}
-                  </span>
+                  <span className="sheet-caption">{caption}</span>
                 </li>
               ))}
             </ul>
