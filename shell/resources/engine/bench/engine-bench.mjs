@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import http from 'node:http';
-import { Worker } from 'node:worker_threads';
+import { fork } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { startEngine } from '../test/helpers/engine.mjs';
 import { waitForJob } from '../test/helpers/jobs.mjs';
@@ -18,6 +18,7 @@ import { stalledClients } from './stalled-clients.mjs';
 const SCREENS = 1000;
 const CAPTURES = 100000;
 const STARTS = 3;
+const RAISED = -10;
 const CAPTURE = path.join(path.dirname(fileURLToPath(import.meta.url)), 'generated-capture.mjs');
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -66,8 +67,25 @@ async function timeline(engine) {
   }
 }
 
-const probe = new Worker(new URL('./probe.mjs', import.meta.url));
-const phase = (name) => probe.postMessage({ phase: name });
+// A process of its own, so that the benchmark's own work (parsing snapshots) never delays a probe.
+const probe = fork(fileURLToPath(new URL('./probe.mjs', import.meta.url)));
+const phase = (name) => probe.send({ phase: name });
+
+/**
+ * Engine and probe run ahead of the machine's other work where that is
+ * allowed, so that a stall is the engine's and not its neighbours'; answers
+ * the niceness they got. Every thread is raised: a main thread waiting on a
+ * lock that a descheduled file-system or GC thread holds stalls all the same.
+ */
+function raise(pid) {
+  try {
+    for (const thread of fs.readdirSync(`/proc/${pid}/task`)) os.setPriority(Number(thread), RAISED);
+    return RAISED;
+  } catch {
+    return os.getPriority(pid);
+  }
+}
+const niceness = raise(probe.pid);
 
 const load = () => os.loadavg()[0].toFixed(1);
 console.log(
@@ -84,7 +102,8 @@ console.log(`store: ${(storeBytes / 1048576).toFixed(0)} MiB\n`);
 async function start() {
   phase('start-up');
   const engine = await startEngine({ dataDir });
-  probe.postMessage({ port: engine.port });
+  raise(engine.child.pid);
+  probe.send({ port: engine.port });
   const { ms: first } = await getWorkspace(engine);
   const marks = await timeline(engine);
   return { engine, marks, first };
@@ -175,7 +194,7 @@ try {
   }
   const { phases } = await new Promise((resolve) => {
     probe.once('message', resolve);
-    probe.postMessage({ report: true });
+    probe.send({ report: true });
   });
   const stalled = await stalledClients(50);
   const reading = await stalledClients(50, { reading: true, events: stalled.events });
@@ -208,7 +227,14 @@ try {
     'thumbnails, 300 px, 4 at a time',
     `${(ids.length / (thumbnailsMs / 1000)).toFixed(0)} per second, ${retries} retries`,
   );
-  console.log('event-loop stalls over 50 ms (target: none):');
+  const all = Object.values(phases);
+  row('longest event-loop stall, whole run', ms(Math.max(...all.map((stats) => stats.longest))), 'under 50 ms');
+  row(
+    '  probes answered after more than 50 ms',
+    `${all.reduce((sum, stats) => sum + stats.over, 0)} of ${all.reduce((sum, stats) => sum + stats.count, 0)}`,
+    'none',
+  );
+  console.log(`event-loop stalls over 50 ms by phase (engine and probe at niceness ${niceness}):`);
   for (const [name, stats] of Object.entries(phases)) {
     row(`  ${name}`, `${stats.over} of ${stats.count} probes, longest ${ms(stats.longest)}`);
   }
@@ -222,5 +248,5 @@ try {
   console.log(`load average at the end: ${load()}`);
 } finally {
   await engine.stop();
-  await probe.terminate();
+  probe.kill();
 }

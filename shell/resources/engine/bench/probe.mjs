@@ -1,10 +1,9 @@
-// Runs in a worker thread of the benchmark: sends one cheap request (a CORS
-// preflight, answered before any route) to the engine every few
+// Runs as a process of its own beside the benchmark: sends one cheap request
+// (a CORS preflight, answered before any route) to the engine every few
 // milliseconds, so that any time its event loop is held up shows as a slow answer.
 // Messages in: {port} (again after a restart), {phase} whenever the benchmark
 // moves on, and {report: true}, answered with {phases: {name: {count, longest, over}}}.
 import http from 'node:http';
-import { parentPort } from 'node:worker_threads';
 
 const STALL_MS = 50;
 // Short against a stall, long enough that the probe itself costs the engine little.
@@ -51,11 +50,13 @@ async function run() {
   }
 }
 
-parentPort.on('message', (message) => {
+// A benchmark that ends, however it ends, takes its probe with it.
+process.on('disconnect', () => process.exit(0));
+process.on('message', (message) => {
   if (message.port !== undefined) {
     if (port === undefined) run();
     port = message.port;
   }
   if (message.phase !== undefined) phase = message.phase;
-  if (message.report) parentPort.postMessage({ phases });
+  if (message.report) process.send({ phases });
 });

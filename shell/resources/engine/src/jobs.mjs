@@ -266,11 +266,12 @@ export class CaptureJobs {
         if (cleanup.failure) output.append(`${cleanup.failure}\n`);
       }
       if (failure) return this.#finish(queued, { status: 'failed', error: failure });
-      const manifest = readManifest(outputDir, project);
+      const manifest = await readManifest(outputDir, project);
       if (manifest.error) return this.#finish(queued, { status: 'failed', error: manifest.error });
       await this.#store(queued, project, manifest, revisions, controller.signal);
     } finally {
-      fs.rmSync(outputDir, { recursive: true, force: true });
+      // Thousands of images, maybe: removed off the event loop.
+      await fsp.rm(outputDir, { recursive: true, force: true });
     }
   }
 

@@ -1,4 +1,4 @@
-import fs from 'node:fs';
+import fsp from 'node:fs/promises';
 import path from 'node:path';
 import { captureManifest } from './schemas.mjs';
 import { validate } from './validate.mjs';
@@ -9,13 +9,14 @@ export const MANIFEST_FILE = 'manifest.json';
  * Reads the manifest that a capture command wrote into its output folder and
  * checks it against the project: known screens and states, and image files that
  * stay inside the folder (symbolic links included). Answers {captures, edges}
- * with absolute `path`s, or {error}.
+ * with absolute `path`s, or {error}. Reads off the event loop: a manifest may
+ * list thousands of images.
  */
-export function readManifest(outputDir, project) {
-  const folder = fs.realpathSync(outputDir);
+export async function readManifest(outputDir, project) {
+  const folder = await fsp.realpath(outputDir);
   let raw;
   try {
-    raw = JSON.parse(fs.readFileSync(path.join(folder, MANIFEST_FILE), 'utf8'));
+    raw = JSON.parse(await fsp.readFile(path.join(folder, MANIFEST_FILE), 'utf8'));
   } catch (error) {
     return {
       error:
@@ -40,13 +41,13 @@ export function readManifest(outputDir, project) {
     }
     let real;
     try {
-      real = fs.realpathSync(path.resolve(folder, entry.file));
+      real = await fsp.realpath(path.resolve(folder, entry.file));
     } catch {
       return { error: `${where}.file: ${entry.file} does not exist.` };
     }
     if (!real.startsWith(folder + path.sep))
       return { error: `${where}.file: ${entry.file} lies outside the capture output folder.` };
-    if (!fs.statSync(real).isFile()) return { error: `${where}.file: ${entry.file} is not a file.` };
+    if (!(await fsp.stat(real)).isFile()) return { error: `${where}.file: ${entry.file} is not a file.` };
     captures.push({ ...entry, path: real });
   }
   return { captures, edges: checked.value.edges };
