@@ -243,4 +243,15 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
     await page().getByRole('button', { name: 'Send Setup to Agent' }).click();
     await failAfterClose('/setup', 'Send to Codex');
   });
+
+  it('gives focus to the workspace menu once a setup hand-off has opened the workspace', async () => {
+    await page().getByRole('button', { name: 'Send Setup to Agent' }).click();
+    await dialog().getByRole('button', { name: 'Send to Codex' }).click();
+    await dialog().waitFor({ state: 'detached' });
+    await page().getByRole('region', { name: 'Activity', exact: true }).waitFor();
+    assert.equal(
+      await page().evaluate(() => document.activeElement?.getAttribute('aria-label')),
+      'Workspace Menu',
+    );
+  });
 });

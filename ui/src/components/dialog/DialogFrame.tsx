@@ -41,8 +41,13 @@ export function DialogFrame({ title, onClose, wide = false, children }: DialogFr
     if (!dialog.open) dialog.showModal();
     return () => {
       if (dialog.open) dialog.close();
-      const fallback = document.querySelector<HTMLElement>(WORKSPACE_MENU);
-      focusReturnTarget(opener, fallback)?.focus();
+      const menu = () => document.querySelector<HTMLElement>(WORKSPACE_MENU);
+      focusReturnTarget(opener, menu())?.focus();
+      // The page that held the opener may go in the same update (a hand-off that opens the
+      // workspace): once it has, focus left on nothing goes to the menu.
+      queueMicrotask(() => {
+        if (document.activeElement === document.body) menu()?.focus();
+      });
     };
   }, []);
 
