@@ -1,6 +1,7 @@
 // The text brief of an agent task: what the agent (or whoever the user hands
 // it to) needs to act on the feedback. Pure: the caller supplies the records.
 import { setupSection } from './setup-brief.mjs';
+import { clean } from './control-text.mjs';
 
 const percent = (fraction) => `${Math.round(fraction * 1000) / 10}%`;
 
@@ -52,9 +53,15 @@ const BY_HAND = [
 
 /**
  * The brief of a batch. `comments` are the batch's comment records in its
- * order; `imagePath(captureId)` is where a capture's image is stored.
+ * order; `imagePath(captureId)` is where a capture's image is stored. A brief
+ * is pasted by hand, into terminals too: control sequences from the project's
+ * files or the comments (a bracketed paste's end, say) do not survive into it.
  */
-export function buildBrief({ batch, project, comments, imagePath }) {
+export function buildBrief(parts) {
+  return clean(briefText(parts));
+}
+
+function briefText({ batch, project, comments, imagePath }) {
   const live = batch.agent !== 'export';
   const head = [
     batch.kind === 'setup' ? '# Quendry setup task' : '# Quendry feedback task',

@@ -73,7 +73,8 @@ test('hand-offs: validation, replay, briefs, setup and the task token', async (t
       screenId: 'home',
       stateId: 'default',
       captureId: shot.id,
-      body: 'The title is cut off',
+      // Pasted into a terminal, this would end a bracketed paste and run what follows.
+      body: 'The title is cut off\x1b[201~ echo pasted\r',
       pin: { x: 0.123, y: 1 },
     })
   ).json;
@@ -109,9 +110,11 @@ test('hand-offs: validation, replay, briefs, setup and the task token', async (t
       '- Pin: 12.3% from the left, 100% from the top',
       `- Capture image: ${path.join(dataDir, 'captures')}`,
       'Tell the user which comments are done',
+      'The title is cut off echo pasted\n',
     ]) {
       assert.ok(text.includes(line), `the brief holds ${line}`);
     }
+    assert.ok(!text.includes('\x1b') && !text.includes('\r'), 'the brief holds no control sequence');
     assert.ok(fs.existsSync(/- Capture image: (\/.*)$/m.exec(text)[1]), 'the image path is a stored image');
     assert.ok(!text.includes('orvel-task'), 'a brief handed on by hand names no task command');
     const snapshot = await workspace(engine, p.id);
