@@ -31,7 +31,11 @@ describe('library in Chromium against the real engine', () => {
     const { context, page, problems } = await openInterface(stack);
     try {
       const card = page.getByRole('button', { name: `Open ${painted.name}` });
-      await card.getByRole('img', { name: 'Painted · Home' }).waitFor();
+      // The four posters arrive one by one; read them once all are drawn.
+      await page.waitForFunction(
+        (element) => element.querySelectorAll('img').length === 4,
+        await card.elementHandle(),
+      );
       const posters = await card
         .getByRole('img')
         .evaluateAll((images) => images.map((image) => image.getAttribute('alt')));

@@ -13,7 +13,8 @@ export async function waitForJob(
   projectId,
   jobId,
   statuses = ['complete', 'failed', 'cancelled'],
-  timeoutMs = 20000,
+  // A deadline for a job that hangs, not a speed check: a loaded machine renders slowly.
+  timeoutMs = 60000,
 ) {
   return waitFor(
     async () =>
