@@ -1,9 +1,10 @@
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fakeAgentBin } from '../../shell/resources/engine/test/helpers/agents.mjs';
-import { openInterface, startStack } from './harness.mjs';
+import { openInterface, REPO, startServer, startStack } from './harness.mjs';
 
 const SCREENS = [
   { id: 'home', title: 'Home', group: 'Main', states: [{ id: 'default', name: 'Default' }] },
@@ -253,5 +254,46 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
       await page().evaluate(() => document.activeElement?.getAttribute('aria-label')),
       'Workspace Menu',
     );
+  });
+
+  it('closes after a send in a development build, which mounts every effect twice', async () => {
+    const dist = join(stack.base, 'development-dist');
+    execFileSync(
+      process.execPath,
+      [
+        join(REPO, 'ui', 'node_modules', 'vite', 'bin', 'vite.js'),
+        'build',
+        '--mode',
+        'development',
+        '--outDir',
+        dist,
+      ],
+      {
+        cwd: join(REPO, 'ui'),
+        env: { ...process.env, NODE_ENV: 'development' },
+        stdio: 'ignore',
+      },
+    );
+    const server = await startServer(stack.dataDir, { dist });
+    const development = await openInterface(
+      { ...stack, server },
+      { storage: { 'orvel.page': 'workspace', 'orvel.project': project.id } },
+    );
+    try {
+      setMode('works');
+      await addDrafts('Sent from a development build');
+      const developmentPage = development.page;
+      const panel = developmentPage.getByRole('region', { name: 'Feedback' });
+      await developmentPage.getByRole('button', { name: 'Feedback', exact: true }).click();
+      await panel.getByRole('tab', { name: /^Drafts/ }).click();
+      await panel.getByRole('button', { name: 'Select All Drafts' }).click();
+      await panel.getByRole('button', { name: 'Send 1' }).click();
+      const sendDialog = developmentPage.getByRole('dialog');
+      await sendDialog.getByRole('button', { name: 'Send to Codex' }).click();
+      await sendDialog.waitFor({ state: 'detached' });
+    } finally {
+      await development.context.close();
+      await server.stop();
+    }
   });
 });

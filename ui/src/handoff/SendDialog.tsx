@@ -35,12 +35,13 @@ export function SendDialog({ project, commentIds, onClose }: SendDialogProps) {
   const [error, setError] = useState('');
   const [brief, setBrief] = useState<string | null>(null);
   const open = useRef(true);
-  useEffect(
-    () => () => {
+  useEffect(() => {
+    // Set here too: a development build mounts every effect twice, the cleanup in between.
+    open.current = true;
+    return () => {
       open.current = false;
-    },
-    [],
-  );
+    };
+  }, []);
 
   const toolsError = tools.status === 'failed' ? tools.message : '';
   const count = lines.length;

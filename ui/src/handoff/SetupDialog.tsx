@@ -27,12 +27,13 @@ export function SetupDialog({ project, onClose, onSent }: SetupDialogProps) {
   const [error, setError] = useState('');
   const [brief, setBrief] = useState<string | null>(null);
   const open = useRef(true);
-  useEffect(
-    () => () => {
+  useEffect(() => {
+    // Set here too: a development build mounts every effect twice, the cleanup in between.
+    open.current = true;
+    return () => {
       open.current = false;
-    },
-    [],
-  );
+    };
+  }, []);
 
   const send = async () => {
     if (session.running || tools.status === 'checking') return;
