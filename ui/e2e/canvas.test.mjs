@@ -376,14 +376,30 @@ describe('screen canvas in Chromium against the real engine', () => {
         const style = (selector) => getComputedStyle(document.querySelector(selector));
         return {
           outline: parseFloat(style('.screen-card[data-selected] .screen-card-frame').outlineWidth),
-          border: parseFloat(style('.region-hull').borderTopWidth),
+          // The hull's ring is an inset shadow: its spread is the last length.
+          ring: parseFloat(/([\d.]+)px(?: inset)?$/.exec(style('.region-hull').boxShadow)?.[1]),
           title: parseFloat(style('.region-title').fontSize),
           fit: parseFloat(style('.region-title').getPropertyValue('--fit')),
+          // The largest size at which the title stands at most 210 units tall, measured now.
+          fresh: (() => {
+            const title = document.querySelector('.region-title');
+            let [low, high] = [16, 250];
+            while (low < high) {
+              const middle = Math.ceil((low + high) / 2);
+              title.style.fontSize = `${middle}px`;
+              if (title.offsetHeight <= 210) low = middle;
+              else high = middle - 1;
+            }
+            title.style.fontSize = '';
+            return low;
+          })(),
         };
       });
       assert.ok(Math.abs(far.outline - 2 / 0.07) <= 1, `outline ${far.outline}`);
-      assert.ok(Math.abs(far.border - 1 / 0.07) <= 1, `border ${far.border}`);
+      assert.ok(Math.abs(far.ring - 1 / 0.07) <= 1, `ring ${far.ring}`);
       assert.equal(far.title, Math.min(250, far.fit));
+      // Fitted beforehand, in the titles' own font.
+      assert.equal(far.fit, far.fresh);
 
       // Far out the sheet draws the unmarked cards, whose elements stay empty once the cards
       // have passed to it (a few frames after the band is reached): under the middle of one, a

@@ -54,6 +54,7 @@ import { animationMs, VIEW_SETTLE_MS } from './motion';
 import { createMovingLayer } from './moving-layer';
 import type { CanvasNode, ScreenNode } from './nodes';
 import { RegionHull } from './RegionHull';
+import { prefitTitles, TITLE_INSET } from './region-titles';
 import { ScreenCard } from './ScreenCard';
 import { createThumbnailHub } from './thumbnail-hub';
 import { useCanvasModel } from './use-canvas-model';
@@ -120,6 +121,14 @@ export function CanvasView({ project }: { project: Project }) {
   }, [lists, options.links, configEdges, screens, layout, band, selectedScreen]);
 
   useEffect(() => () => saver.flush(), [saver]);
+  useEffect(() => {
+    if (!root.current) return;
+    const titles = layout.regions.map((region) => ({
+      name: region.name,
+      width: Math.round(region.width - TITLE_INSET),
+    }));
+    return prefitTitles(root.current, titles);
+  }, [layout.regions]);
   // Fits keep the map clear of the overlays in the canvas's corners, measured as they stand.
   const fitPadding = useCallback((content: Rect) => {
     const canvas = root.current;
@@ -182,7 +191,7 @@ export function CanvasView({ project }: { project: Project }) {
   );
 
   // Selection follow: a new selection (not the one the canvas appeared with) is centred.
-  const selectedState = model.view.selectedState;
+  const selectedState = model.selectedState;
   const followed = useRef(`${selectedScreen}\n${selectedState}`);
   const follow = useEffectEvent((screenId: string, stateId: string) => {
     const screen = screens.find((candidate) => candidate.id === screenId);

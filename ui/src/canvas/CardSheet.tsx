@@ -5,6 +5,7 @@ import {
   sheetScene,
   sheetStyle,
   sheetGrid,
+  createTileSceneKeeper,
   TILE_MARGIN,
   tileScenes,
   type SheetShape,
@@ -89,7 +90,8 @@ function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails:
     [x, y, width, height, scene.scale],
   );
   const tiles = grid.tiles;
-  const scenes = useMemo(() => tileScenes(scene, grid), [scene, grid]);
+  const [keepScenes] = useState(createTileSceneKeeper);
+  const scenes = useMemo(() => keepScenes(tileScenes(scene, grid)), [keepScenes, scene, grid]);
 
   // Cards pass to the sheet once each of its tiles shows a picture.
   const picturedTiles = useRef(new Set<number>());

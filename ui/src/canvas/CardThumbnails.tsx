@@ -10,6 +10,27 @@ import { byNearness, planSheets, sheetAreas, type CardPlace, type Sheet } from '
 import { viewOf } from './view-cover';
 import { nearView } from './zoom';
 
+type PlacedCard = CardPlace & { id: string };
+
+function createPlaceKeeper() {
+  let last: PlacedCard[] = [];
+  return (next: PlacedCard[]): PlacedCard[] => {
+    const same =
+      next.length === last.length &&
+      next.every((card, index) => {
+        const before = last[index];
+        return (
+          card.id === before.id &&
+          card.captureId === before.captureId &&
+          card.x === before.x &&
+          card.y === before.y
+        );
+      });
+    if (!same) last = next;
+    return last;
+  };
+}
+
 function sameKeys(a: ReadonlySet<string>, b: ReadonlySet<string>): boolean {
   return a.size === b.size && [...a].every((key) => b.has(key));
 }
@@ -27,14 +48,19 @@ export const CardThumbnails = memo(function CardThumbnails({
 }) {
   const viewport = useReactFlowStoreApi().viewportStore;
   const cardView = useCardViewHub().view;
+  // The same list while no card's capture or place changed (a selection, a dimming), so that
+  // nothing is planned or handed to the hub again.
+  const [keepPlaces] = useState(createPlaceKeeper);
   const cards = useMemo(
     () =>
-      nodes.flatMap((node): (CardPlace & { id: string })[] =>
-        node.type === 'screen' && node.data.capture
-          ? [{ id: node.id, captureId: node.data.capture.id, ...node.position }]
-          : [],
+      keepPlaces(
+        nodes.flatMap((node): PlacedCard[] =>
+          node.type === 'screen' && node.data.capture
+            ? [{ id: node.id, captureId: node.data.capture.id, ...node.position }]
+            : [],
+        ),
       ),
-    [nodes],
+    [keepPlaces, nodes],
   );
   const [planned] = useState<{ sheets: readonly Sheet[] }>(() => ({ sheets: [] }));
   const sheets = useMemo(() => {

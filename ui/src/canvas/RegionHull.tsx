@@ -2,35 +2,8 @@ import type { NodeProps } from '@xyflow/react';
 import { memo, useEffect, useLayoutEffect, useRef } from 'react';
 import type { RegionNode } from './nodes';
 import { useCanvasVariables } from './canvas-variables';
-import { fitTitleSize } from './title-fit';
+import { fitTitle, TITLE_INSET, titleFontLoaded } from './region-titles';
 import { ConnectionPoints } from './ConnectionPoints';
-
-/** Titles stand 80 units in from either side of the hull. */
-const TITLE_INSET = 160;
-
-/*
- * Fitted sizes by title width and text. A title that scrolls back into view (the canvas draws
- * only what is inside the view) takes its size from here instead of measuring again; the
- * sizes measured before the fonts had loaded are forgotten once they have.
- */
-const fittedSizes = new Map<string, number>();
-const fontsLoaded: Promise<void> = document.fonts
-  ? document.fonts.ready.then(() => fittedSizes.clear())
-  : Promise.resolve();
-
-function fitTitle(title: HTMLElement, name: string, width: number) {
-  const key = `${width}\n${name}`;
-  let size = fittedSizes.get(key);
-  if (size === undefined) {
-    size = fitTitleSize((probe) => {
-      title.style.fontSize = `${probe}px`;
-      return title.offsetHeight;
-    });
-    title.style.fontSize = '';
-    fittedSizes.set(key, size);
-  }
-  title.style.setProperty('--fit', `${size}px`);
-}
 
 /** Fits when the text or width changes, and again once the fonts have loaded. */
 function useFittedTitle(name: string, width: number) {
@@ -47,7 +20,7 @@ function useFittedTitle(name: string, width: number) {
     const title = ref.current;
     if (!title) return;
     let live = true;
-    void fontsLoaded.then(() => {
+    void titleFontLoaded(title).then(() => {
       if (live) fitTitle(title, fitted.current.name, fitted.current.width);
     });
     const observer = new ResizeObserver(([entry]) => {

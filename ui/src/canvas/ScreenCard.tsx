@@ -40,7 +40,9 @@ function ScreenCardView({
   // The card knows its place, so its image need not watch the page for visibility.
   const near = useCardNearView(x, y);
   const root = useRef<HTMLDivElement>(null);
-  useCanvasVariables(root, data.selected || data.changed);
+  // Near, the node list hands the variables down to every card; a copy would only be restyled
+  // again on every zoom step.
+  useCanvasVariables(root, (data.selected || data.changed) && !labelled);
   const title = data.firstCard ? data.displayTitle : data.stateName;
   const stateCount = data.screen.states.length;
   // Far out the sheet draws the card; the element stays for the pointer.

@@ -127,6 +127,36 @@ export function tileScenes(
   return tiles.map((tile, index) => ({ bounds: tile, scale: scene.scale, shapes: parts[index] }));
 }
 
+/**
+ * Keeps, from one cut of the sheet's scene to the next, the scene object of every tile that
+ * draws just as before, so that a change to a few cards redraws only the tiles that hold them.
+ */
+export function createTileSceneKeeper() {
+  let last: SurfaceScene<SheetShape>[] = [];
+  return function keep(next: SurfaceScene<SheetShape>[]): SurfaceScene<SheetShape>[] {
+    last = next.map((scene, index) => {
+      const before = last[index];
+      return before && sameTileScene(before, scene) ? before : scene;
+    });
+    return last;
+  };
+}
+
+function sameTileScene(a: SurfaceScene<SheetShape>, b: SurfaceScene<SheetShape>): boolean {
+  return (
+    a.scale === b.scale &&
+    a.bounds.x === b.bounds.x &&
+    a.bounds.y === b.bounds.y &&
+    a.bounds.width === b.bounds.width &&
+    a.bounds.height === b.bounds.height &&
+    a.shapes.length === b.shapes.length &&
+    a.shapes.every(
+      (shape, index) =>
+        shape.id === b.shapes[index].id && sheetStyle.sameShape(shape, b.shapes[index]),
+    )
+  );
+}
+
 /** The part of an image that fills a box from its top, cropping the sides or the bottom. */
 export function coverFromTop(
   image: { width: number; height: number },

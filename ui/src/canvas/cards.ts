@@ -60,6 +60,8 @@ export interface CardInputs {
   now: number;
 }
 
+type UnselectedInputs = Omit<CardInputs, 'selectedScreen' | 'selectedState'>;
+
 /** The node id of a card: the screen id for its first card, else "{screenId}::{stateId}". */
 export function cardId(screenId: string, stateId: string, first: boolean): string {
   return first ? screenId : slotKey(screenId, stateId);
@@ -75,7 +77,7 @@ export function newestCaptures(captures: readonly Capture[], projectId: string) 
   return index;
 }
 
-function activeAgents(inputs: CardInputs, openByScreen: Map<string, Set<string>>) {
+function activeAgents(inputs: UnselectedInputs, openByScreen: Map<string, Set<string>>) {
   const agents = new Map<string, string>();
   const screenOfComment = new Map<string, string>();
   for (const [screenId, ids] of openByScreen)
@@ -144,8 +146,38 @@ export function searchText(screen: Screen, displayCode: string): string {
     .toLowerCase();
 }
 
+export interface Selection {
+  selectedScreen: string | null;
+  selectedState: string;
+  showStates: boolean;
+}
+
+export function isSelected(data: CardData, selection: Selection): boolean {
+  return (
+    data.screen.id === selection.selectedScreen &&
+    (!selection.showStates || data.stateId === selection.selectedState)
+  );
+}
+
+/**
+ * The cards with the selection marked. Only the selected cards are new objects: a selection
+ * that moves leaves every other card, and so its node, as it was.
+ */
+export function markSelection(cards: readonly Card[], selection: Selection): Card[] {
+  return cards.map((card) =>
+    isSelected(card.data, selection) === card.data.selected
+      ? card
+      : { ...card, data: { ...card.data, selected: !card.data.selected } },
+  );
+}
+
 /** The cards of the project, screen by screen in store order. */
 export function buildCards(inputs: CardInputs): Card[] {
+  return markSelection(buildUnselectedCards(inputs), inputs);
+}
+
+/** The cards with nothing selected. */
+export function buildUnselectedCards(inputs: UnselectedInputs): Card[] {
   const { screens, layout, showStates } = inputs;
   const captures = newestCaptures(inputs.captures, inputs.projectId);
   const openByScreen = new Map<string, Set<string>>();
@@ -174,8 +206,6 @@ export function buildCards(inputs: CardInputs): Card[] {
       const position = layout.slots.get(slotKey(screen.id, showStates ? state.id : firstState.id));
       if (!position) return;
       const capture = captures.get(slotKey(screen.id, state.id)) ?? null;
-      const selected =
-        screen.id === inputs.selectedScreen && (!showStates || state.id === inputs.selectedState);
       cards.push({
         id: cardId(screen.id, state.id, n === 0),
         position,
@@ -191,7 +221,7 @@ export function buildCards(inputs: CardInputs): Card[] {
           capture,
           commentCount,
           activeAgent: agents.get(screen.id) ?? null,
-          selected,
+          selected: false,
           changed: screen.stale && capture?.status !== 'imported',
           dimmed: !(found && matchesFilter(inputs.filter, screen, capture, commentCount)),
         },

@@ -77,6 +77,25 @@ export function freshNodes(regions: readonly RegionBox[], cards: readonly Card[]
   return [...regions.map(regionNode), ...cards.map(screenNode)];
 }
 
+/**
+ * Builds the node list as `freshNodes` does, handing back the same node object for a region or
+ * card object it has seen before, so that reconciling a list where few cards changed compares
+ * only those.
+ */
+export function createNodeBuilder() {
+  const regions = new WeakMap<RegionBox, RegionNode>();
+  const cards = new WeakMap<Card, ScreenNode>();
+  const kept = <K extends object, N>(known: WeakMap<K, N>, key: K, build: (key: K) => N) => {
+    let node = known.get(key);
+    if (!node) known.set(key, (node = build(key)));
+    return node;
+  };
+  return (regionBoxes: readonly RegionBox[], shown: readonly Card[]): CanvasNode[] => [
+    ...regionBoxes.map((region) => kept(regions, region, regionNode)),
+    ...shown.map((card) => kept(cards, card, screenNode)),
+  ];
+}
+
 function shallowEqual(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
   const keys = Object.keys(a);
   if (keys.length !== Object.keys(b).length) return false;
@@ -113,7 +132,7 @@ export function reconcileNodes(
       return node;
     }
     const placed = before.dragging ? { ...node, position: before.position } : node;
-    if (sameNode(before, placed)) {
+    if (before === placed || sameNode(before, placed)) {
       if (current[index] !== before) changed = true;
       return before;
     }

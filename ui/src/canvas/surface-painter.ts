@@ -134,6 +134,11 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
       const plan = planRedraw(drawnScene, next, style.sameShape);
       scene = next;
       byId = new Map(next.shapes.map((shape) => [shape.id, shape]));
+      // A scene that draws as the last one did costs no drawing, and no picture of it either.
+      if (plan !== 'all' && plan.length === 0 && frame === undefined) {
+        drawnScene = next;
+        return;
+      }
       redraw(plan);
     },
     themeChanged() {

@@ -2,9 +2,10 @@ import { useEffect, useMemo, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { useWorkspace } from '../workspace';
 import type { Capture, Project, Screen, Session } from '../workspace/records';
-import { buildCards, nextSessionExpiry } from './cards';
+import { buildUnselectedCards, markSelection, nextSessionExpiry } from './cards';
 import { computeLayout } from './layout';
-import { freshNodes } from './nodes';
+import { createChoiceKeeper } from './chosen-states';
+import { createNodeBuilder } from './nodes';
 import { createRecordKeeper } from './stable-records';
 
 /**
@@ -44,13 +45,13 @@ export function useCanvasModel(project: Project, showStates: boolean) {
   );
   const view = useWorkspace(
     useShallow((state) => ({
-      selectedScreen: state.selectedScreen,
-      selectedState: state.selectedState,
       chosenStates: state.chosenStates,
       search: state.search,
       filter: state.filter,
     })),
   );
+  const selectedScreen = useWorkspace((state) => state.selectedScreen);
+  const selectedState = useWorkspace((state) => state.selectedState);
   const now = useSessionClock(lists.sessions, project.id);
 
   const screens = useMemo(
@@ -58,11 +59,18 @@ export function useCanvasModel(project: Project, showStates: boolean) {
     [keepScreens, lists.screens, project.id],
   );
   const captures = useMemo(() => keepCaptures(lists.captures), [keepCaptures, lists.captures]);
+  const [keepChoices] = useState(createChoiceKeeper);
+  const chosenStates = useMemo(
+    () => keepChoices(screens, view.chosenStates),
+    [keepChoices, screens, view.chosenStates],
+  );
   const layout = useMemo(() => computeLayout(screens, showStates, true), [screens, showStates]);
 
-  const cards = useMemo(
+  // Built without the selection, which is marked on afterwards: selecting a card then renews
+  // only the cards and nodes whose mark changed.
+  const unselected = useMemo(
     () =>
-      buildCards({
+      buildUnselectedCards({
         projectId: project.id,
         screens,
         layout,
@@ -70,14 +78,32 @@ export function useCanvasModel(project: Project, showStates: boolean) {
         comments: lists.comments,
         batches: lists.batches,
         sessions: lists.sessions,
-        ...view,
+        chosenStates,
+        search: view.search,
+        filter: view.filter,
         showStates,
         now,
       }),
-    [project.id, screens, layout, captures, lists, view, showStates, now],
+    [
+      project.id,
+      screens,
+      layout,
+      captures,
+      lists,
+      chosenStates,
+      view.search,
+      view.filter,
+      showStates,
+      now,
+    ],
   );
-  const nodes = useMemo(() => freshNodes(layout.regions, cards), [layout, cards]);
-  const matching = useMemo(() => cards.some((card) => !card.data.dimmed), [cards]);
+  const cards = useMemo(
+    () => markSelection(unselected, { selectedScreen, selectedState, showStates }),
+    [unselected, selectedScreen, selectedState, showStates],
+  );
+  const [buildNodes] = useState(createNodeBuilder);
+  const nodes = useMemo(() => buildNodes(layout.regions, cards), [buildNodes, layout, cards]);
+  const matching = useMemo(() => unselected.some((card) => !card.data.dimmed), [unselected]);
 
-  return { screens, layout, nodes, matching, selectedScreen: view.selectedScreen, view };
+  return { screens, layout, nodes, matching, selectedScreen, selectedState };
 }
