@@ -36,6 +36,7 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
   const setMode = (mode) => writeFileSync(join(project.root, 'fake-agent-mode'), mode);
 
   async function addDrafts(...bodies) {
+    const ids = [];
     for (const body of bodies) {
       const response = await stack.engine.api('/comments', {
         method: 'POST',
@@ -48,8 +49,11 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
           pin: null,
         }),
       });
-      assert.equal(response.status, 200, await response.text());
+      const answer = await response.text();
+      assert.equal(response.status, 200, answer);
+      ids.push(JSON.parse(answer).id);
     }
+    return ids;
   }
 
   /** Ticks every draft in the feedback panel and opens the send dialog from its footer. */
@@ -133,6 +137,25 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
     assert.equal(await page().evaluate(() => navigator.clipboard.readText()), brief);
     await dialog().getByRole('button', { name: 'Done' }).click();
     await dialog().waitFor({ state: 'detached' });
+  });
+
+  it('keeps the keyboard in the dialog after a failed send, on its primary button', async () => {
+    const [id] = await addDrafts('Resolved while the dialog is open');
+    await sendAllDrafts(1);
+    const resolved = await stack.engine.api(`/comments/${id}`, {
+      method: 'PATCH',
+      body: JSON.stringify({ status: 'resolved' }),
+    });
+    assert.equal(resolved.status, 200, await resolved.text());
+    await dialog().getByRole('button', { name: 'Send to Codex' }).click();
+    await dialog().getByRole('alert').filter({ hasText: 'not a draft' }).waitFor();
+    assert.equal(await page().evaluate(() => document.activeElement?.textContent), 'Send to Codex');
+    await page().keyboard.press('Escape');
+    await dialog().waitFor({ state: 'detached' });
+    // The refusal is expected; the console shows nothing else.
+    const refusal = session.problems.findIndex((line) => line.includes('status of 409'));
+    assert.notEqual(refusal, -1);
+    session.problems.splice(refusal, 1);
   });
 
   it('closes on a click on the backdrop, not at the end of a drag that began inside', async () => {

@@ -9,6 +9,7 @@ import { BriefView } from './BriefView';
 import { createSendSession } from './handoff-session';
 import { drafts, handOffDeps } from './requests';
 import { sendLines } from './send-content';
+import { useFocusAfterBusy } from './use-focus-after-busy';
 import { useTools } from './use-tools';
 import './handoff.css';
 
@@ -34,6 +35,8 @@ export function SendDialog({ project, commentIds, onClose }: SendDialogProps) {
   const [sending, setSending] = useState(false);
   const [error, setError] = useState('');
   const [brief, setBrief] = useState<string | null>(null);
+  const primary = useRef<HTMLButtonElement>(null);
+  useFocusAfterBusy(sending, primary);
   const open = useRef(true);
   useEffect(() => {
     // Set here too: a development build mounts every effect twice, the cleanup in between.
@@ -123,6 +126,7 @@ export function SendDialog({ project, commentIds, onClose }: SendDialogProps) {
           Cancel
         </button>
         <button
+          ref={primary}
           type="button"
           className="button button-primary"
           disabled={disabled}

@@ -7,6 +7,7 @@ import { AgentControl } from './AgentControl';
 import { BriefView } from './BriefView';
 import { createSetupSession } from './handoff-session';
 import { handOffDeps } from './requests';
+import { useFocusAfterBusy } from './use-focus-after-busy';
 import { useTools } from './use-tools';
 import './handoff.css';
 
@@ -26,6 +27,8 @@ export function SetupDialog({ project, onClose, onSent }: SetupDialogProps) {
   const [sending, setSending] = useState(false);
   const [error, setError] = useState('');
   const [brief, setBrief] = useState<string | null>(null);
+  const primary = useRef<HTMLButtonElement>(null);
+  useFocusAfterBusy(sending, primary);
   const open = useRef(true);
   useEffect(() => {
     // Set here too: a development build mounts every effect twice, the cleanup in between.
@@ -85,6 +88,7 @@ export function SetupDialog({ project, onClose, onSent }: SetupDialogProps) {
           Cancel
         </button>
         <button
+          ref={primary}
           type="button"
           className="button button-primary"
           disabled={sending || tools.status === 'checking'}
