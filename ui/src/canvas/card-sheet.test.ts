@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   coverFromTop,
+  createTileSceneKeeper,
   drawsItself,
   SHEET_MAX_PIXELS,
   SHEET_TOP_ZOOM,
@@ -88,6 +89,23 @@ describe('card sheet', () => {
     expect(tile.bounds).toMatchObject({ x: 0, y: 0, width: 1000 });
     expect(tile.shapes.map((shape) => shape.id)).toEqual(['inside', 'ring']);
     expect(next.shapes.map((shape) => shape.id)).toEqual(['ring', 'beyond']);
+  });
+
+  it('keeps the scene of every tile that draws as before, and renews the tile of a change', () => {
+    const cut = (extra: Record<string, unknown>) => {
+      const scene = sheetScene([card('a', 0, 0), card('b', 1100, 0, extra)], 1);
+      return tileScenes(scene, sheetGrid(scene.bounds, 0.512, 1));
+    };
+    const keep = createTileSceneKeeper();
+    const first = keep(cut({}));
+    const same = keep(cut({}));
+    expect(same.map((tile, index) => tile === first[index])).toEqual([true, true]);
+    const dimmed = keep(cut({ dimmed: true }));
+    expect(dimmed.map((tile, index) => tile === first[index])).toEqual([true, false]);
+    // A selected card leaves the sheet: its tile draws one card fewer.
+    const selected = keep(cut({ selected: true }));
+    expect(selected.map((tile, index) => tile === dimmed[index])).toEqual([true, false]);
+    expect(selected[1].shapes).toEqual([]);
   });
 
   it('fills a card from the image top, cropping the sides or the bottom', () => {

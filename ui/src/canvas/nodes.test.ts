@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { screenRecord } from '../test-support/fixtures';
 import type { Screen } from '../workspace/records';
-import { buildCards, type CardInputs } from './cards';
+import { buildCards, buildUnselectedCards, markSelection, type CardInputs } from './cards';
 import { computeLayout } from './layout';
-import { freshNodes, reconcileNodes, type CanvasNode } from './nodes';
+import { createNodeBuilder, freshNodes, reconcileNodes, type CanvasNode } from './nodes';
 import { createRecordKeeper } from './stable-records';
 
 const screen = screenRecord;
@@ -49,6 +49,37 @@ describe('node reconciliation', () => {
     const edited = keep([screen('a'), screen('b', { title: 'Bee' }), screen('c')]);
     expect(edited[0]).toBe(screens[0]);
     expect(edited[1]).not.toBe(screens[1]);
+  });
+
+  it('renews only the nodes of the cards whose selection changed', () => {
+    const screens = [screen('a'), screen('b'), screen('c')];
+    const layout = computeLayout(screens, false, true);
+    const cards = buildUnselectedCards({
+      projectId: 'p',
+      screens,
+      layout,
+      captures: [],
+      comments: [],
+      batches: [],
+      sessions: [],
+      chosenStates: {},
+      search: '',
+      filter: 'all',
+      showStates: false,
+      now: 0,
+    });
+    const build = createNodeBuilder();
+    const select = (selectedScreen: string | null) =>
+      build(
+        layout.regions,
+        markSelection(cards, { selectedScreen, selectedState: 'default', showStates: false }),
+      );
+    const none = reconcileNodes([], select(null));
+    const onB = reconcileNodes(none, select('b'));
+    expect(onB.map((node, i) => node === none[i])).toEqual([true, true, false, true]);
+    const onC = reconcileNodes(onB, select('c'));
+    expect(onC.map((node, i) => node === onB[i])).toEqual([true, true, false, false]);
+    expect(onC.map((node) => Boolean(node.selected))).toEqual([false, false, false, true]);
   });
 
   it('keeps a dragged card under the pointer', () => {
