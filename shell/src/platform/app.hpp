@@ -148,9 +148,11 @@ class App {
 
  protected:
   explicit App(AppConfig config) : config_(std::move(config)) {}
+  // The states end outside the lock: one may wait for a thread that still looks states up.
   void drop_states() {
+    std::map<std::type_index, std::shared_ptr<void>> dropped;
     std::lock_guard lock(state_mutex_);
-    states_.clear();
+    dropped.swap(states_);
   }
 
  private:

@@ -11,6 +11,7 @@
 class FakeApp : public platform::App {
  public:
   explicit FakeApp(platform::AppConfig config = {}) : App(std::move(config)) {}
+  using App::drop_states;
 
   void emit(const std::string& event, const platform::Json& payload) override {
     emitted.push_back({"*", event, payload});

@@ -29,4 +29,17 @@ TEST(UpdaterStop, TheExitEndsAHeldTransferAndTheScheduleWait) {
             std::vector<std::string>{"Updater: " + std::string(support::kStoppedMessage)});
 }
 
+// The updater's schedule may look its state up while the exit drops the states and joins it.
+TEST(UpdaterStop, StatesAreDroppedOutsideTheLockThatLooksThemUp) {
+  struct JoinsALookUp {
+    platform::App* app;
+    ~JoinsALookUp() {
+      std::thread([app = app] { EXPECT_EQ(app->state<JoinsALookUp>(), nullptr); }).join();
+    }
+  };
+  FakeApp app;
+  app.manage(std::make_shared<JoinsALookUp>(&app));
+  app.drop_states();
+}
+
 }  // namespace
