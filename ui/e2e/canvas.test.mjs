@@ -327,9 +327,17 @@ describe('screen canvas in Chromium against the real engine', () => {
 
       // Arrow Up on the first screen of the project changes nothing. The view follows the
       // walk; a click while it still moves would land beside the card.
-      await settled(page);
-      await card(page, order[0]).click();
-      await settled(page);
+      // On a loaded machine a click can still land while the view moves; click until it holds.
+      for (
+        let tries = 0;
+        (await viewState(page, project.id)).selectedScreen !== order[0];
+        tries++
+      ) {
+        assert.ok(tries < 5, `${order[0]} would not stay selected`);
+        await settled(page);
+        await card(page, order[0]).click();
+        await settled(page);
+      }
       await page.keyboard.press('ArrowUp');
       await page.waitForTimeout(200);
       assert.equal((await viewState(page, project.id)).selectedScreen, order[0]);
