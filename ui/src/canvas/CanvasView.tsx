@@ -28,6 +28,7 @@ import { shellStore } from '../shell/store';
 import { storeAction, workspaceStore } from '../workspace';
 import type { Project } from '../workspace/records';
 import { canvasKeyAction, keyBelongsElsewhere } from './canvas-keys';
+import { followCanvasVariables } from './canvas-variables';
 import { createCardViewHub } from './card-view';
 import { CardViewContext } from './card-view-context';
 import { createCanvasLists } from './canvas-store';
@@ -100,6 +101,7 @@ export function CanvasView({ project }: { project: Project }) {
     createCardViewHub(viewportStore, () => window.devicePixelRatio),
   );
   useEffect(() => cardView.start(), [cardView]);
+  useLayoutEffect(() => followCanvasVariables(viewportStore), [viewportStore]);
 
   const [thumbnails] = useState(() => createThumbnailHub());
   const [lists] = useState(() => createCanvasLists(model.nodes));

@@ -49,7 +49,7 @@ export function WorldGrid({ root }: { root: RefObject<HTMLDivElement | null> }) 
       // Every card reads these, so they change only when the zoom does, not while panning.
       if (zoom !== shownZoom) {
         shownZoom = zoom;
-        setCanvasVariables(host, zoom);
+        setCanvasVariables(host.style, zoom);
       }
     };
     const request = () => {
