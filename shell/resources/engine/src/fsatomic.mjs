@@ -56,6 +56,28 @@ export function writeFileAtomicSync(file, data, mode = 0o644) {
   fsyncDir(dir);
 }
 
+/** writeFileAtomicSync off the event loop: for files large enough that their flush would stall it. */
+export async function writeFileAtomic(file, data, mode = 0o644) {
+  const dir = path.dirname(file);
+  await fsp.mkdir(dir, { recursive: true });
+  const tmp = path.join(dir, `.${path.basename(file)}.${process.pid}.${crypto.randomBytes(6).toString('hex')}.tmp`);
+  try {
+    const handle = await fsp.open(tmp, 'w', mode);
+    try {
+      await handle.writeFile(data);
+      await handle.chmod(mode);
+      await handle.sync();
+    } finally {
+      await handle.close();
+    }
+    await fsp.rename(tmp, file);
+  } catch (error) {
+    await fsp.rm(tmp, { force: true });
+    throw error;
+  }
+  await syncDir(dir);
+}
+
 /** Moves a file into place durably (same file system). */
 export function moveFileDurablySync(from, to) {
   fs.mkdirSync(path.dirname(to), { recursive: true });

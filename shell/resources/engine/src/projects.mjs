@@ -2,7 +2,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import crypto from 'node:crypto';
 import { badRequest, conflict, notFound } from './errors.mjs';
-import { writeFileAtomicSync } from './fsatomic.mjs';
+import { writeFileAtomic, writeFileAtomicSync } from './fsatomic.mjs';
 import { projectConfig } from './schemas.mjs';
 import { validate } from './validate.mjs';
 import { detectConfig } from './detect.mjs';
@@ -43,8 +43,21 @@ export function readProjectConfig(root) {
   return checked.value;
 }
 
+const configText = (config) => `${JSON.stringify(config, null, 2)}\n`;
+
 export function writeProjectConfig(root, config) {
-  writeFileAtomicSync(path.join(root, CONFIG_FILE), `${JSON.stringify(config, null, 2)}\n`);
+  writeFileAtomicSync(path.join(root, CONFIG_FILE), configText(config));
+}
+
+// Settings saves of a project, one at a time: the revision check, the file and the commit go together.
+const saving = new Map();
+
+function oneSaveAtATime(projectId, save) {
+  const result = (saving.get(projectId) ?? Promise.resolve()).then(save);
+  const done = result.catch(() => {});
+  saving.set(projectId, done);
+  done.then(() => saving.get(projectId) === done && saving.delete(projectId));
+  return result;
 }
 
 /** The project with a changed configuration: its revision moves on, so that an editor opened before can tell. */
@@ -121,21 +134,26 @@ export async function connectProject(engine, rootInput) {
  * `configRevision`, the revision the editor started from, a configuration
  * changed since then is kept and the save refused.
  */
-export async function saveConfig(engine, projectId, config, configRevision) {
-  const { store } = engine;
-  const project = requireProject(store, projectId);
-  if (project.imported) throw conflict('Imported snapshots are read-only: their settings cannot be changed.');
-  if (configRevision !== undefined && configRevision !== (project.configRevision ?? 0)) throw conflict(STALE_SETTINGS);
-  try {
-    writeProjectConfig(project.root, config);
-  } catch (error) {
-    throw conflict(`The configuration could not be written to ${CONFIG_FILE}: ${error.message}`);
-  }
-  const updated = withConfig(project, config);
-  store.commit([
-    { put: 'projects', record: updated },
-    ...activityOps(store, projectId, 'config', 'Project settings saved'),
-  ]);
-  await engine.projectChanged(updated);
-  return updated;
+export function saveConfig(engine, projectId, config, configRevision) {
+  return oneSaveAtATime(projectId, async () => {
+    const { store } = engine;
+    const project = requireProject(store, projectId);
+    if (project.imported) throw conflict('Imported snapshots are read-only: their settings cannot be changed.');
+    if (configRevision !== undefined && configRevision !== (project.configRevision ?? 0))
+      throw conflict(STALE_SETTINGS);
+    try {
+      // Off the event loop: a large project's file takes a while to flush.
+      await writeFileAtomic(path.join(project.root, CONFIG_FILE), configText(config));
+    } catch (error) {
+      throw conflict(`The configuration could not be written to ${CONFIG_FILE}: ${error.message}`);
+    }
+    // The file now holds this configuration, whatever else changed the record meanwhile.
+    const updated = withConfig(requireProject(store, projectId), config);
+    store.commit([
+      { put: 'projects', record: updated },
+      ...activityOps(store, projectId, 'config', 'Project settings saved'),
+    ]);
+    await engine.projectChanged(updated);
+    return updated;
+  });
 }

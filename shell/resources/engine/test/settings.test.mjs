@@ -64,6 +64,11 @@ test('settings saved from a stale revision are refused and change nothing', asyn
     const { json: reread } = await engine.api('POST', '/projects', { root });
     assert.equal(reread.configRevision, 4);
     assert.equal((await save('Late', 3)).status, 409);
+    // Two saves from one revision at once: one is kept, the other refused, and the file holds the kept one.
+    const both = await Promise.all([save('One', 4), save('Two', 4)]);
+    assert.deepEqual(both.map((res) => res.status).sort(), [200, 409]);
+    const kept = both.find((res) => res.status === 200).json.name;
+    assert.equal(JSON.parse(fs.readFileSync(path.join(root, '.quendry', 'project.json'), 'utf8')).name, kept);
   } finally {
     await engine.stop();
   }
