@@ -17,8 +17,13 @@ async function attach(pid, args) {
   const tracer = spawn('strace', ['-f', ...args, '-p', String(pid)], { stdio: ['ignore', 'ignore', 'pipe'] });
   let said = '';
   tracer.stderr.on('data', (chunk) => (said += chunk));
-  // Said once every thread is held.
-  await waitFor(() => said.includes('attached'), { what: 'strace to attach' });
+  // Held once every thread of the engine names a tracer: strace's own word can come before that.
+  const traced = () =>
+    fs.readdirSync(`/proc/${pid}/task`).every((tid) => {
+      const status = fs.readFileSync(`/proc/${pid}/task/${tid}/status`, 'utf8');
+      return !/^TracerPid:\s+0$/m.test(status);
+    });
+  await waitFor(() => said.includes('attached') && traced(), { what: 'strace to attach' });
   const ended = new Promise((resolve) => tracer.on('close', resolve));
   return {
     stop: () => {
