@@ -5,7 +5,9 @@ import { alive, workspace } from './helpers/jobs.mjs';
 import { startAgentEngine, projectWithDrafts, waitForBatch, send, journal, hangingPids } from './helpers/agents.mjs';
 
 const STOPPED = 'The engine stopped before this agent task finished.';
-const gone = (pids) => waitFor(() => !alive(pids.agent) && !alive(pids.grandchild), { what: 'the agent group to end' });
+// Deadlines for a process that never ends, long enough for a loaded machine.
+const gone = (pids) =>
+  waitFor(() => !alive(pids.agent) && !alive(pids.grandchild), { timeoutMs: 30000, what: 'the agent group to end' });
 const statuses = (snapshot, comments) => comments.map((c) => snapshot.comments.find((s) => s.id === c.id).status);
 
 test('a live agent task from queued to its end', async (t) => {

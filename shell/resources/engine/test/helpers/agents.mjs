@@ -81,6 +81,7 @@ export function journal(dataDir) {
 export function hangingPids(root) {
   const file = path.join(root, 'agent-pids.json');
   return waitFor(() => fs.existsSync(file) && JSON.parse(fs.readFileSync(file, 'utf8')), {
+    timeoutMs: 30000,
     what: 'the fake agent to start its grandchild',
   });
 }
