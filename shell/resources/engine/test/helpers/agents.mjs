@@ -80,7 +80,15 @@ export function journal(dataDir) {
 /** The pids of a hanging fake agent and its grandchild, once it has started both. */
 export function hangingPids(root) {
   const file = path.join(root, 'agent-pids.json');
-  return waitFor(() => fs.existsSync(file) && JSON.parse(fs.readFileSync(file, 'utf8')), {
+  // The fake writes the file in one call, but a read can still meet it half written.
+  const read = () => {
+    try {
+      return JSON.parse(fs.readFileSync(file, 'utf8'));
+    } catch {
+      return null;
+    }
+  };
+  return waitFor(read, {
     timeoutMs: 30000,
     what: 'the fake agent to start its grandchild',
   });
