@@ -117,6 +117,8 @@ it('sends a draft to the fake Codex, which marks it ready', async () => {
 it('copies a brief onto the X clipboard', async () => {
   await addDraft('Rename the settings tab');
   await openSendDialog();
+  // The agents show once the engine has said which are installed.
+  await waitText('[role="radio"]:nth-child(3)', 'Task Brief');
   await app.click('[role="radio"]:nth-child(3)');
   await waitText('dialog[open] .button-primary', 'Prepare Brief');
   await app.click('dialog[open] .button-primary');
