@@ -1,9 +1,10 @@
-import { Ban, ChevronDown, TriangleAlert } from 'lucide-react';
+import { Ban, ChevronDown } from 'lucide-react';
 import { memo } from 'react';
 import { isBatchActive, ProcessOutput, StatusLine } from '../feedback';
 import { cancelTaskRequest } from '../feedback/task-requests';
 import { storeAction, type Batch } from '../workspace';
 import { taskTitle } from './activity-model';
+import { TaskError } from '../feedback/TaskError';
 
 interface AgentTaskCardProps {
   batch: Batch;
@@ -21,12 +22,7 @@ export const AgentTaskCard = memo(function AgentTaskCard({
     <li className="task-card activity-card">
       <StatusLine status={batch.status} createdAt={batch.createdAt} />
       <h3 className="task-card-title">{taskTitle(batch)}</h3>
-      {batch.error !== undefined && (
-        <p className="task-card-error">
-          <TriangleAlert aria-hidden />
-          <span>{batch.error}</span>
-        </p>
-      )}
+      <TaskError error={batch.error} />
       <div className="task-card-actions">
         <button
           type="button"

@@ -1,9 +1,10 @@
-import { Ban, ChevronDown, TriangleAlert } from 'lucide-react';
+import { Ban, ChevronDown } from 'lucide-react';
 import { memo, useState } from 'react';
 import { ProcessOutput, StatusLine } from '../feedback';
 import { storeAction, type Job } from '../workspace';
 import { isJobActive, progressText } from './activity-model';
 import { cancelJob } from './requests';
+import { TaskError } from '../feedback/TaskError';
 
 /** One capture job: status, age, size, progress while it runs, error and its build output. */
 export const JobCard = memo(function JobCard({ job }: { job: Job }) {
@@ -25,12 +26,7 @@ export const JobCard = memo(function JobCard({ job }: { job: Job }) {
           <span className="job-progress-text">{progress}</span>
         </div>
       )}
-      {job.error !== undefined && (
-        <p className="task-card-error">
-          <TriangleAlert aria-hidden />
-          <span>{job.error}</span>
-        </p>
-      )}
+      <TaskError error={job.error} />
       {(active || job.output) && (
         <div className="task-card-actions">
           {job.output && (

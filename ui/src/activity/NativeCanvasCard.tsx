@@ -1,10 +1,11 @@
-import { ScrollText, Square, TriangleAlert } from 'lucide-react';
+import { ScrollText, Square } from 'lucide-react';
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { StatusPill } from '../feedback';
 import { phaseLabel, relativeTime, storeAction, type NativePreview } from '../workspace';
 import { nativeTime } from './activity-model';
 import { createNativeLog, logButtonLabel } from './native-log';
 import { closeNativePreview, fetchNativeOutput } from './requests';
+import { TaskError } from '../feedback/TaskError';
 
 /** The live native canvas: its phase, error, log on demand and, while open, a way to close it. */
 export function NativeCanvasCard({ record }: { record: NativePreview }) {
@@ -20,12 +21,7 @@ export function NativeCanvasCard({ record }: { record: NativePreview }) {
         <StatusPill status={record.phase} label={phaseLabel(record.phase)} />
         <span className="status-line-time">{relativeTime(nativeTime(record))}</span>
       </div>
-      {record.error !== undefined && (
-        <p className="task-card-error">
-          <TriangleAlert aria-hidden />
-          <span>{record.error}</span>
-        </p>
-      )}
+      <TaskError error={record.error} />
       <div className="task-card-actions">
         <button
           type="button"

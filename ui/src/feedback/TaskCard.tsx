@@ -1,10 +1,11 @@
-import { Ban, ChevronDown, TriangleAlert } from 'lucide-react';
+import { Ban, ChevronDown } from 'lucide-react';
 import { memo } from 'react';
 import { storeAction, type Batch } from '../workspace';
 import { ProcessOutput } from './ProcessOutput';
 import { StatusLine } from './StatusPill';
 import { agentLabel, isBatchActive } from './task-labels';
 import { cancelTaskRequest } from './task-requests';
+import { TaskError } from './TaskError';
 
 interface TaskCardProps {
   batch: Batch;
@@ -26,12 +27,7 @@ export const TaskCard = memo(function TaskCard({ batch, open, onToggle }: TaskCa
         {agentLabel(batch.agent)} · {batch.commentIds.length} Comments
       </h3>
       {batch.instruction !== '' && <p className="task-card-instruction">{batch.instruction}</p>}
-      {batch.error !== undefined && (
-        <p className="task-card-error">
-          <TriangleAlert aria-hidden />
-          <span>{batch.error}</span>
-        </p>
-      )}
+      <TaskError error={batch.error} />
       <div className="task-card-actions">
         <button
           type="button"

@@ -1,15 +1,14 @@
 import { Send } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { DialogFrame } from '../components/dialog';
-import { errorMessage } from '../lib/storage';
-import { MAX_SEND, useWorkspace, workspaceStore, type Project } from '../workspace';
+import { MAX_SEND, useWorkspace, type Project } from '../workspace';
 import { defaultAgent, primaryLabel, sendTitle, type Agent } from './agent-rules';
 import { AgentControl } from './AgentControl';
 import { BriefView } from './BriefView';
 import { createSendSession } from './handoff-session';
 import { drafts, handOffDeps } from './requests';
 import { sendLines } from './send-content';
-import { useFocusAfterBusy } from './use-focus-after-busy';
+import { useHandOffRun } from './use-hand-off-run';
 import { useTools } from './use-tools';
 import './handoff.css';
 
@@ -32,45 +31,14 @@ export function SendDialog({ project, commentIds, onClose }: SendDialogProps) {
   const agent = chosen ?? defaultAgent(tools, project.imported);
   const [instruction, setInstruction] = useState(() => drafts.read(project.id));
   const [session] = useState(() => createSendSession(handOffDeps));
-  const [sending, setSending] = useState(false);
-  const [error, setError] = useState('');
-  const [brief, setBrief] = useState<string | null>(null);
-  const primary = useRef<HTMLButtonElement>(null);
-  useFocusAfterBusy(sending, primary);
-  const open = useRef(true);
-  useEffect(() => {
-    // Set here too: a development build mounts every effect twice, the cleanup in between.
-    open.current = true;
-    return () => {
-      open.current = false;
-    };
-  }, []);
+  const { sending, error, brief, primary, run } = useHandOffRun(onClose);
 
   const toolsError = tools.status === 'failed' ? tools.message : '';
   const count = lines.length;
   const disabled = sending || tools.status === 'checking' || count === 0 || count > MAX_SEND;
 
-  const send = async () => {
-    setSending(true);
-    setError('');
-    try {
-      const text = await session.send({
-        projectId: project.id,
-        commentIds,
-        agent,
-        instruction,
-      });
-      if (!open.current) return;
-      if (text === null) onClose();
-      else setBrief(text);
-    } catch (failure) {
-      // Closed while sending: the banner is the one place left to say it failed.
-      if (open.current) setError(errorMessage(failure));
-      else workspaceStore.getState().update({ error: errorMessage(failure) });
-    } finally {
-      if (open.current) setSending(false);
-    }
-  };
+  const send = () =>
+    run(() => session.send({ projectId: project.id, commentIds, agent, instruction }));
 
   if (brief !== null) {
     return (

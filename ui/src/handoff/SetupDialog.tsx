@@ -1,13 +1,12 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { DialogFrame } from '../components/dialog';
-import { errorMessage } from '../lib/storage';
-import { workspaceStore, type Project } from '../workspace';
+import type { Project } from '../workspace';
 import { defaultAgent, primaryLabel, type Agent } from './agent-rules';
 import { AgentControl } from './AgentControl';
 import { BriefView } from './BriefView';
 import { createSetupSession } from './handoff-session';
 import { handOffDeps } from './requests';
-import { useFocusAfterBusy } from './use-focus-after-busy';
+import { useHandOffRun } from './use-hand-off-run';
 import { useTools } from './use-tools';
 import './handoff.css';
 
@@ -24,36 +23,11 @@ export function SetupDialog({ project, onClose, onSent }: SetupDialogProps) {
   const [session] = useState(() => createSetupSession(handOffDeps, project.id));
   const [chosen, setChosen] = useState<Agent | null>(null);
   const agent = session.agent ?? chosen ?? defaultAgent(tools, project.imported);
-  const [sending, setSending] = useState(false);
-  const [error, setError] = useState('');
-  const [brief, setBrief] = useState<string | null>(null);
-  const primary = useRef<HTMLButtonElement>(null);
-  useFocusAfterBusy(sending, primary);
-  const open = useRef(true);
-  useEffect(() => {
-    // Set here too: a development build mounts every effect twice, the cleanup in between.
-    open.current = true;
-    return () => {
-      open.current = false;
-    };
-  }, []);
+  const { sending, error, brief, primary, run } = useHandOffRun(() => onSent(project));
 
-  const send = async () => {
+  const send = () => {
     if (session.running || tools.status === 'checking') return;
-    setSending(true);
-    setError('');
-    try {
-      const text = await session.attempt(agent);
-      if (text === undefined || !open.current) return;
-      if (text === null) onSent(project);
-      else setBrief(text);
-    } catch (failure) {
-      // Closed while sending: the banner is the one place left to say it failed.
-      if (open.current) setError(errorMessage(failure));
-      else workspaceStore.getState().update({ error: errorMessage(failure) });
-    } finally {
-      if (open.current) setSending(false);
-    }
+    void run(() => session.attempt(agent));
   };
 
   if (brief !== null) {
