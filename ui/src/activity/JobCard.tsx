@@ -1,10 +1,9 @@
 import { Ban, ChevronDown } from 'lucide-react';
 import { memo, useState } from 'react';
-import { ProcessOutput, StatusLine } from '../feedback';
+import { ProcessOutput, StatusLine, TaskError } from '../feedback';
 import { storeAction, type Job } from '../workspace';
 import { isJobActive, progressText } from './activity-model';
 import { cancelJob } from './requests';
-import { TaskError } from '../feedback/TaskError';
 
 /** One capture job: status, age, size, progress while it runs, error and its build output. */
 export const JobCard = memo(function JobCard({ job }: { job: Job }) {

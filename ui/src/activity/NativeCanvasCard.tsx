@@ -1,11 +1,10 @@
 import { ScrollText, Square } from 'lucide-react';
 import { useEffect, useState, useSyncExternalStore } from 'react';
-import { StatusPill } from '../feedback';
+import { StatusPill, TaskError } from '../feedback';
 import { phaseLabel, relativeTime, storeAction, type NativePreview } from '../workspace';
 import { nativeTime } from './activity-model';
 import { createNativeLog, logButtonLabel } from './native-log';
 import { closeNativePreview, fetchNativeOutput } from './requests';
-import { TaskError } from '../feedback/TaskError';
 
 /** The live native canvas: its phase, error, log on demand and, while open, a way to close it. */
 export function NativeCanvasCard({ record }: { record: NativePreview }) {

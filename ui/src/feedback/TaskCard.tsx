@@ -1,11 +1,9 @@
-import { Ban, ChevronDown } from 'lucide-react';
 import { memo } from 'react';
-import { storeAction, type Batch } from '../workspace';
-import { ProcessOutput } from './ProcessOutput';
+import type { Batch } from '../workspace';
 import { StatusLine } from './StatusPill';
-import { agentLabel, isBatchActive } from './task-labels';
-import { cancelTaskRequest } from './task-requests';
+import { TaskActions } from './TaskActions';
 import { TaskError } from './TaskError';
+import { agentLabel } from './task-labels';
 
 interface TaskCardProps {
   batch: Batch;
@@ -28,28 +26,12 @@ export const TaskCard = memo(function TaskCard({ batch, open, onToggle }: TaskCa
       </h3>
       {batch.instruction !== '' && <p className="task-card-instruction">{batch.instruction}</p>}
       <TaskError error={batch.error} />
-      <div className="task-card-actions">
-        <button
-          type="button"
-          className="button button-ghost comment-action"
-          aria-expanded={open}
-          onClick={() => onToggle(batch.id)}
-        >
-          <ChevronDown aria-hidden className="task-card-chevron" />
-          {detailsLabel(batch, open)}
-        </button>
-        {isBatchActive(batch) && (
-          <button
-            type="button"
-            className="button button-ghost comment-action button-danger"
-            onClick={() => void storeAction(() => cancelTaskRequest(batch.id))}
-          >
-            <Ban aria-hidden />
-            Cancel Task
-          </button>
-        )}
-      </div>
-      {open && <ProcessOutput kind="batches" id={batch.id} initial={batch.output ?? ''} />}
+      <TaskActions
+        batch={batch}
+        open={open}
+        onToggle={onToggle}
+        toggleLabel={detailsLabel(batch, open)}
+      />
     </li>
   );
 });
