@@ -226,7 +226,6 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
   });
 
   it('reports in the error banner a hand-off that fails after its dialog was closed', async () => {
-    const banner = page().locator('.error-banner');
     /** Holds the dialog's request while Escape closes it, then lets the engine refuse it. */
     async function failAfterClose(target, press) {
       let release;
@@ -247,8 +246,24 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
         body: JSON.stringify({ ...body, agent: 'export' }),
       });
       assert.equal(other.status, 200, await other.text());
+      // The other hand-off's refresh may land after the failure and clear the banner again, as
+      // any successful refresh does; what counts is that the failure was shown there.
+      await page().evaluate(() => {
+        window.bannerTexts = [];
+        const note = () => {
+          const text = document.querySelector('.error-banner')?.textContent;
+          if (text) window.bannerTexts.push(text);
+        };
+        new MutationObserver(note).observe(document.body, {
+          subtree: true,
+          childList: true,
+          characterData: true,
+        });
+      });
       release();
-      await banner.filter({ hasText: 'already used for a different hand-off' }).waitFor();
+      await page().waitForFunction(() =>
+        window.bannerTexts.some((text) => text.includes('already used for a different hand-off')),
+      );
       await page().unroute(`**/api${target}`);
     }
 
