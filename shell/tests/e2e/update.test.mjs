@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readFileSync, readlinkSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readlinkSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:https';
 import { join, resolve } from 'node:path';
 import {
@@ -143,8 +143,19 @@ test('a ready update shows in the top bar and installs on restart', async (t) =>
       .find((b) => b.textContent === 'Restart to Update · 0.2.6').click(); done(true);`,
     )
     .catch(() => undefined); // the page may go before it answers
+  // The swap helper also runs from the installed path for a moment; the relaunch is the
+  // process there that is not the helper, once the new bundle stands in its place.
+  const notHelper = (pid) => {
+    try {
+      return !readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--orvel-swap-prepared-update');
+    } catch {
+      return false;
+    }
+  };
   relaunched = await waitFor(
-    () => sandbox.processes().find((p) => p.exe === exe && p.pid !== first)?.pid,
+    () =>
+      existsSync(join(installed, 'Contents/release-note')) &&
+      sandbox.processes().find((p) => p.exe === exe && p.pid !== first && notHelper(p.pid))?.pid,
     {
       timeout: 60000,
       what: 'the new version to start from the installed path',
