@@ -53,26 +53,33 @@ test('a change is answered, and announced, only after the journal holding it is 
   const { json: project } = await engine.api('POST', '/projects', { root: makeProject() });
   const events = await listen(engine);
   t.after(() => events.close());
-  const file = path.join(tempDir(), 'trace');
-  const tracer = await attach(engine.child.pid, [
-    '-y',
-    '-s',
-    '65536',
-    '-e',
-    'trace=write,writev,fsync,fdatasync',
-    '-o',
-    file,
-  ]);
-  const body = `flushed ${Date.now()}`;
-  const before = events.received().length;
-  const answer = await engine.api('POST', '/comments', comment(project.id, body));
-  assert.equal(answer.status, 200);
-  await waitFor(() => events.received().slice(before).includes('data:'), { what: 'the event' });
-  await tracer.stop();
-
-  const lines = fs.readFileSync(file, 'utf8').split('\n');
   const journal = /<[^>]*\/store\/journal\.\d+\.jsonl>/;
-  const written = lines.findIndex((line) => /^\d+ write\(/.test(line) && journal.test(line) && line.includes(body));
+  // Watches one change under strace; answers the trace's lines and where the change is written.
+  const observe = async (attempt) => {
+    const file = path.join(tempDir(), 'trace');
+    const tracer = await attach(engine.child.pid, [
+      '-y',
+      '-s',
+      '65536',
+      '-e',
+      'trace=write,writev,fsync,fdatasync',
+      '-o',
+      file,
+    ]);
+    const text = `flushed ${attempt} ${Date.now()}`;
+    const before = events.received().length;
+    const answer = await engine.api('POST', '/comments', comment(project.id, text));
+    assert.equal(answer.status, 200);
+    await waitFor(() => events.received().slice(before).includes('data:'), { what: 'the event' });
+    await tracer.stop();
+    const traced = fs.readFileSync(file, 'utf8').split('\n');
+    const at = traced.findIndex((line) => /^\d+ write\(/.test(line) && journal.test(line) && line.includes(text));
+    return { lines: traced, written: at, body: text };
+  };
+  // A tracer that attaches late now and then misses the write; the order is checked on a trace that has it.
+  let seen = await observe(1);
+  for (let attempt = 2; seen.written < 0 && attempt <= 3; attempt++) seen = await observe(attempt);
+  const { lines, written, body } = seen;
   assert.ok(written >= 0, 'the comment is written to the journal');
   const rev = Number(/\\"rev\\":(\d+)/.exec(lines[written])[1]);
   // Threads interleave: a flush is done at its whole line or at its "resumed" line.
