@@ -2,7 +2,7 @@
 // sheet, in both themes. The send dialog's "Sending…" holds its request open; the activity panel
 // gets a live canvas and a counted capture job added to the snapshot it reads, since a real build
 // and capture would take minutes.
-import { openInterface } from "../../ui/e2e/harness.mjs";
+import { openInterface, postDraft } from "../../ui/e2e/harness.mjs";
 
 const minutesAgo = (minutes) =>
   new Date(Date.now() - minutes * 60_000).toISOString();
@@ -94,21 +94,8 @@ async function openSend(page) {
 export async function shootHandOff(stack, project, connectRoot, save) {
   for (const theme of ["dark", "light"]) {
     // The brief view sends the drafts before it, so each theme starts with drafts of its own.
-    for (const [screenId, body] of DRAFTS) {
-      const response = await stack.engine.api("/comments", {
-        method: "POST",
-        body: JSON.stringify({
-          projectId: project.id,
-          screenId,
-          stateId: "default",
-          captureId: null,
-          body,
-          pin: null,
-        }),
-      });
-      if (!response.ok)
-        throw new Error(`A draft was refused: ${await response.text()}`);
-    }
+    for (const [screenId, body] of DRAFTS)
+      await postDraft(stack.engine, project.id, body, screenId);
     await open(stack, project, theme, save, "send-choosing", openSend);
     await open(stack, project, theme, save, "send-sending", async (page) => {
       // The request is held, so the dialog stays on "Sending…", and then refused, so that no

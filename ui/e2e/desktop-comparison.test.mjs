@@ -3,31 +3,23 @@
 // compositor, so this shell runs with it, unlike the other desktop tests.
 import assert from 'node:assert/strict';
 import { after, before, it } from 'node:test';
-import {
-  makeSandbox,
-  requireDesktop,
-  startSession,
-  waitFor,
-} from '../../shell/tests/e2e/harness.mjs';
-import { captureProject, connectProject, engineAt } from './harness.mjs';
+import { waitFor } from '../../shell/tests/e2e/harness.mjs';
+import { openDesktop } from './desktop-session.mjs';
+import { captureProject, connectProject } from './harness.mjs';
 import { makePaintProject } from './paint-project.mjs';
 
 let sandbox;
 let app;
 let engine;
+let close;
 
 before(async () => {
-  requireDesktop();
-  sandbox = makeSandbox();
-  delete sandbox.env.WEBKIT_DISABLE_COMPOSITING_MODE;
-  app = await startSession(sandbox);
-  engine = engineAt(await waitFor(() => sandbox.connection(), { what: 'the connection record' }));
+  ({ sandbox, app, engine, close } = await openDesktop((s) => {
+    delete s.env.WEBKIT_DISABLE_COMPOSITING_MODE;
+  }));
 });
 
-after(async () => {
-  await app?.stop();
-  await sandbox?.cleanup();
-});
+after(() => close?.());
 
 // Runs in the page: presses the first element matching the selector (whose text, when given,
 // starts with `text`), answering whether there was one.

@@ -6,17 +6,14 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, it } from 'node:test';
 import { fakeAgentBin } from '../../shell/resources/engine/test/helpers/agents.mjs';
-import {
-  makeSandbox,
-  requireDesktop,
-  startSession,
-  waitFor,
-} from '../../shell/tests/e2e/harness.mjs';
-import { connectProject, engineAt } from './harness.mjs';
+import { waitFor } from '../../shell/tests/e2e/harness.mjs';
+import { openDesktop } from './desktop-session.mjs';
+import { connectProject, postDraft } from './harness.mjs';
 
 let sandbox;
 let app;
 let engine;
+let close;
 let project;
 
 function projectFolder(parent) {
@@ -33,21 +30,7 @@ function projectFolder(parent) {
   return root;
 }
 
-async function addDraft(body) {
-  const response = await engine.api('/comments', {
-    method: 'POST',
-    body: JSON.stringify({
-      projectId: project.id,
-      screenId: 'home',
-      stateId: 'default',
-      captureId: null,
-      body,
-      pin: null,
-    }),
-  });
-  assert.equal(response.status, 200);
-  return response.json();
-}
+const addDraft = (body) => postDraft(engine, project.id, body);
 
 const snapshot = async () => (await engine.api(`/workspace?projectId=${project.id}`)).json();
 
@@ -79,20 +62,15 @@ async function openSendDialog() {
 }
 
 before(async () => {
-  requireDesktop();
-  sandbox = makeSandbox();
-  sandbox.env.PATH = `${fakeAgentBin()}:${sandbox.env.PATH}`;
-  sandbox.env.HOME = join(sandbox.root, 'home');
-  mkdirSync(sandbox.env.HOME);
-  app = await startSession(sandbox);
-  engine = engineAt(await waitFor(() => sandbox.connection(), { what: 'the connection record' }));
+  ({ sandbox, app, engine, close } = await openDesktop((s) => {
+    s.env.PATH = `${fakeAgentBin()}:${s.env.PATH}`;
+    s.env.HOME = join(s.root, 'home');
+    mkdirSync(s.env.HOME);
+  }));
   project = await connectProject(engine, projectFolder(sandbox.root));
 });
 
-after(async () => {
-  await app?.stop();
-  await sandbox?.cleanup();
-});
+after(() => close?.());
 
 it('sends a draft to the fake Codex, which marks it ready', async () => {
   const draft = await addDraft('Tighten the header');

@@ -2,30 +2,21 @@
 // pin's place are taken against the drawn picture, which WebKit lays out for itself.
 import assert from 'node:assert/strict';
 import { after, before, it } from 'node:test';
-import {
-  makeSandbox,
-  requireDesktop,
-  startSession,
-  waitFor,
-} from '../../shell/tests/e2e/harness.mjs';
-import { captureProject, connectProject, engineAt } from './harness.mjs';
+import { waitFor } from '../../shell/tests/e2e/harness.mjs';
+import { openDesktop, pressButton } from './desktop-session.mjs';
+import { captureProject, connectProject } from './harness.mjs';
 import { makePaintProject } from './paint-project.mjs';
 
 let sandbox;
 let app;
 let engine;
+let close;
 
 before(async () => {
-  requireDesktop();
-  sandbox = makeSandbox();
-  app = await startSession(sandbox);
-  engine = engineAt(await waitFor(() => sandbox.connection(), { what: 'the connection record' }));
+  ({ sandbox, app, engine, close } = await openDesktop());
 });
 
-after(async () => {
-  await app?.stop();
-  await sandbox?.cleanup();
-});
+after(() => close?.());
 
 // Runs in the page: where the stage's capture is drawn (contained in its box), once it is.
 const DRAWN = `
@@ -43,16 +34,7 @@ const DRAWN = `
     boxRight: rect.right,
   });`;
 
-// Runs in the page: presses the button with this accessible label or text.
-const PRESS = `
-  const [name] = arguments;
-  const found = [...document.querySelectorAll('button')].find(
-    (button) => button.getAttribute('aria-label') === name || button.textContent.trim() === name,
-  );
-  found?.click();
-  done(Boolean(found));`;
-
-const press = (name) => waitFor(() => app.run(PRESS, name), { what: `the button ${name}` });
+const press = (name) => pressButton(app, name);
 
 it('sets a pin at the right edge of the drawn capture and shows it there, numbered', async () => {
   const project = await connectProject(engine, makePaintProject(sandbox.root).root);

@@ -6,41 +6,23 @@ import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, it } from 'node:test';
-import {
-  makeSandbox,
-  requireDesktop,
-  startSession,
-  waitFor,
-} from '../../shell/tests/e2e/harness.mjs';
-import { captureProject, connectProject, engineAt } from './harness.mjs';
+import { waitFor } from '../../shell/tests/e2e/harness.mjs';
+import { openDesktop, pressButton } from './desktop-session.mjs';
+import { captureProject, connectProject } from './harness.mjs';
 import { makePaintProject } from './paint-project.mjs';
 
 let sandbox;
 let app;
 let engine;
+let close;
 
 before(async () => {
-  requireDesktop();
-  sandbox = makeSandbox();
-  app = await startSession(sandbox);
-  engine = engineAt(await waitFor(() => sandbox.connection(), { what: 'the connection record' }));
+  ({ sandbox, app, engine, close } = await openDesktop());
 });
 
-after(async () => {
-  await app?.stop();
-  await sandbox?.cleanup();
-});
+after(() => close?.());
 
-// Runs in the page: presses the button with this accessible label or text.
-const PRESS = `
-  const [name] = arguments;
-  const found = [...document.querySelectorAll('button')].find(
-    (button) => button.getAttribute('aria-label') === name || button.textContent.trim() === name,
-  );
-  found?.click();
-  done(Boolean(found));`;
-
-const press = (name) => waitFor(() => app.run(PRESS, name), { what: `the button ${name}` });
+const press = (name) => pressButton(app, name);
 const xdotool = (...args) => execFileSync('xdotool', args, { env: sandbox.env });
 
 // Waits for the dialog's window, then gives it a moment to take keyboard focus.

@@ -4,7 +4,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fakeAgentBin } from '../../shell/resources/engine/test/helpers/agents.mjs';
-import { openInterface, REPO, startServer, startStack } from './harness.mjs';
+import { openInterface, postDraft, REPO, startServer, startStack } from './harness.mjs';
 
 const SCREENS = [
   { id: 'home', title: 'Home', group: 'Main', states: [{ id: 'default', name: 'Default' }] },
@@ -37,22 +37,7 @@ describe('agent hand-off in Chromium against the real engine and fake agents', (
 
   async function addDrafts(...bodies) {
     const ids = [];
-    for (const body of bodies) {
-      const response = await stack.engine.api('/comments', {
-        method: 'POST',
-        body: JSON.stringify({
-          projectId: project.id,
-          screenId: 'home',
-          stateId: 'default',
-          captureId: null,
-          body,
-          pin: null,
-        }),
-      });
-      const answer = await response.text();
-      assert.equal(response.status, 200, answer);
-      ids.push(JSON.parse(answer).id);
-    }
+    for (const body of bodies) ids.push((await postDraft(stack.engine, project.id, body)).id);
     return ids;
   }
 

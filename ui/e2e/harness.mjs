@@ -142,6 +142,24 @@ export async function connectProject(engine, root) {
   return body;
 }
 
+/** Leaves a draft comment on a screen's default state, unpinned; answers the comment record. */
+export async function postDraft(engine, projectId, body, screenId = 'home') {
+  const response = await engine.api('/comments', {
+    method: 'POST',
+    body: JSON.stringify({
+      projectId,
+      screenId,
+      stateId: 'default',
+      captureId: null,
+      body,
+      pin: null,
+    }),
+  });
+  const answer = await response.text();
+  if (!response.ok) throw new Error(`The draft was refused (${response.status}): ${answer}`);
+  return JSON.parse(answer);
+}
+
 const ACTIVE_JOB = new Set(['queued', 'building', 'capturing']);
 
 /** Runs the project's capture command on the engine and waits for the job to finish. */

@@ -1,50 +1,13 @@
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { REPO, openInterface, startStack } from './harness.mjs';
+import {
+  LAUNCHER,
+  launcherMissing,
+  makeNativeProject,
+} from '../../shell/resources/engine/test/helpers/native.mjs';
+import { openInterface, startStack } from './harness.mjs';
 
-const LAUNCHER = join(REPO, 'build', 'Quendry.app', 'Contents', 'MacOS', 'preview-launcher');
-const FIXTURE_APP = join(
-  REPO,
-  'build',
-  'launcher',
-  'tests',
-  'Fixture.app',
-  'Contents',
-  'MacOS',
-  'FixtureApp',
-);
-const NATIVE_BUILD = join(
-  REPO,
-  'shell',
-  'resources',
-  'engine',
-  'test',
-  'helpers',
-  'native-build.mjs',
-);
-const skip =
-  !existsSync(LAUNCHER) || !existsSync(FIXTURE_APP)
-    ? `the preview launcher and its fixture app are not built (${LAUNCHER}); run scripts/build`
-    : false;
-
-/** A project whose native preview build makes a small app that the real launcher opens. */
-function nativeProject(base) {
-  const root = join(base, 'lantern');
-  mkdirSync(join(root, '.quendry'), { recursive: true });
-  writeFileSync(join(root, 'native-mode'), 'macos\n');
-  const config = {
-    name: 'Lantern',
-    screens: [{ id: 'wick', title: 'Wick', group: 'Light' }],
-    nativePreview: {
-      build: { program: process.execPath, args: [NATIVE_BUILD, FIXTURE_APP], timeoutSeconds: 60 },
-      target: 'macos',
-    },
-  };
-  writeFileSync(join(root, '.quendry', 'project.json'), JSON.stringify(config));
-  return [root];
-}
+const skip = launcherMissing;
 
 describe('live native canvas in Chromium against the real engine and launcher', { skip }, () => {
   let stack;
@@ -52,7 +15,8 @@ describe('live native canvas in Chromium against the real engine and launcher', 
   before(async () => {
     // The engine of a source tree finds the launcher through this variable.
     process.env.ORVEL_PREVIEW_LAUNCHER = LAUNCHER;
-    stack = await startStack({ roots: nativeProject });
+    // A project whose native preview build makes a small app that the real launcher opens.
+    stack = await startStack({ roots: () => [makeNativeProject('macos')] });
   });
 
   after(async () => {
