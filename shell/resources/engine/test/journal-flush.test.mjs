@@ -55,7 +55,8 @@ test('a change is answered, and announced, only after the journal holding it is 
   t.after(() => events.close());
   const journal = /<[^>]*\/store\/journal\.\d+\.jsonl>/;
   // Watches one change under strace; answers the trace's lines and where the change is written.
-  const observe = async (attempt) => {
+  // strace pads the pid before each line to five columns, so a short pid is followed by several spaces.
+  const observe = async () => {
     const file = path.join(tempDir(), 'trace');
     const tracer = await attach(engine.child.pid, [
       '-y',
@@ -66,27 +67,24 @@ test('a change is answered, and announced, only after the journal holding it is 
       '-o',
       file,
     ]);
-    const text = `flushed ${attempt} ${Date.now()}`;
+    const text = `flushed ${Date.now()}`;
     const before = events.received().length;
     const answer = await engine.api('POST', '/comments', comment(project.id, text));
     assert.equal(answer.status, 200);
     await waitFor(() => events.received().slice(before).includes('data:'), { what: 'the event' });
     await tracer.stop();
     const traced = fs.readFileSync(file, 'utf8').split('\n');
-    const at = traced.findIndex((line) => /^\d+ write\(/.test(line) && journal.test(line) && line.includes(text));
+    const at = traced.findIndex((line) => /^\d+\s+write\(/.test(line) && journal.test(line) && line.includes(text));
     return { lines: traced, written: at, body: text };
   };
-  // A tracer that attaches late now and then misses the write; the order is checked on a trace that has it.
-  let seen = await observe(1);
-  for (let attempt = 2; seen.written < 0 && attempt <= 3; attempt++) seen = await observe(attempt);
-  const { lines, written, body } = seen;
+  const { lines, written, body } = await observe();
   assert.ok(written >= 0, 'the comment is written to the journal');
   const rev = Number(/\\"rev\\":(\d+)/.exec(lines[written])[1]);
   // Threads interleave: a flush is done at its whole line or at its "resumed" line.
   const flushing = new Set();
   const flushed = [];
   lines.forEach((line, i) => {
-    const [pid] = line.split(' ');
+    const [pid] = line.split(/\s+/);
     if (/ f(?:data)?sync\(/.test(line) && journal.test(line)) {
       if (line.endsWith('<unfinished ...>')) flushing.add(pid);
       else if (line.endsWith('= 0')) flushed.push(i);
@@ -94,7 +92,7 @@ test('a change is answered, and announced, only after the journal holding it is 
       flushed.push(i);
     }
   });
-  const socket = (line) => /^\d+ writev?\(\d+<socket:/.test(line);
+  const socket = (line) => /^\d+\s+writev?\(\d+<socket:/.test(line);
   const told = [
     ['the answer', lines.findIndex((line, i) => i > written && socket(line) && line.includes(body))],
     ['the event', lines.findIndex((line) => socket(line) && line.includes(`data: {\\"revision\\":${rev}}`))],
