@@ -57,7 +57,8 @@ export default async function library(stack) {
   const { context, page } = await openInterface(stack, { storage: { 'orvel.page': 'library' } });
   try {
     const seen = followWorkspace(page);
-    const cards = page.locator('.project-card');
+    // Other scenarios' projects share the engine, some without a capture to preview: only this one's are waited on.
+    const cards = page.locator('.project-card').filter({ hasText: /Library \d{2}/ });
     await cards.first().waitFor();
     // Every card once on screen, so that all of them hold their preview; then back to the top.
     for (let i = 0; i < PROJECTS; i += 1) {
@@ -66,7 +67,7 @@ export default async function library(stack) {
     }
     await page.evaluate(() => document.querySelector('.library').scrollTo(0, 0));
     await settled(seen);
-    const onScreen = await cards.evaluateAll(
+    const onScreen = await page.locator('.project-card').evaluateAll(
       (all) =>
         all.filter((card) => {
           const box = card.getBoundingClientRect();
