@@ -50,7 +50,7 @@ export interface Layout {
   slots: Map<string, Point>;
   regions: RegionBox[];
   /** Per screen, in the order given. */
-  labels: ScreenLabel[];
+  labels: readonly ScreenLabel[];
   /** Saved positions looked scattered, so the whole grid is used instead. */
   gridFallback: boolean;
 }

@@ -4,7 +4,7 @@ import { useStore } from 'zustand';
 import { useShallow } from 'zustand/react/shallow';
 import { TabRow, type Tab } from '../components/TabRow';
 import { useProjectScreens } from '../directory';
-import { screenLabels, useWorkspace, workspaceStore, type ScreenLabel } from '../workspace';
+import { screenLabelsById, useWorkspace, workspaceStore, type ScreenLabel } from '../workspace';
 import type { InspectorTab, Project, Screen } from '../workspace/records';
 import { shownCapture } from './capture-list';
 import { FeedbackTab } from './FeedbackTab';
@@ -152,10 +152,7 @@ function ScreenDetails({ project, screen, label, labels, onSend }: DetailsProps)
 export function ScreenPanel({ project, onSend }: ScreenPanelProps) {
   const screens = useProjectScreens(project.id);
   const selectedScreen = useWorkspace((state) => state.selectedScreen);
-  const labels = useMemo(() => {
-    const all = screenLabels(screens);
-    return new Map(screens.map((screen, index) => [screen.id, all[index]]));
-  }, [screens]);
+  const labels = screenLabelsById(screens);
   const screen = screens.find((candidate) => candidate.id === selectedScreen);
   const label = screen && labels.get(screen.id);
   if (!screen || !label) return null;

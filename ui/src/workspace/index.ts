@@ -13,7 +13,7 @@ export {
   titleCase,
   MAX_SEND,
 } from './labels';
-export { screenLabels, type ScreenLabel } from './screen-labels';
+export { screenLabels, screenLabelsById, type ScreenLabel } from './screen-labels';
 export type { WorkspaceData, WorkspaceState, WorkspaceStore } from './store';
 
 /** The one workspace store of the interface. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { screenLabels } from './screen-labels';
+import { screenLabels, screenLabelsById } from './screen-labels';
 
 const screen = (id: string, group: string, title = id) => ({ id, group, title });
 
@@ -63,5 +63,15 @@ describe('screenLabels', () => {
       screen('login2', 'Auth', 'login2x'),
     ]);
     expect(labels.map((l) => l.displayTitle)).toEqual(['Screen', 'Login2x']);
+  });
+
+  it('labels one list once, and a changed list again', () => {
+    const screens = [screen('home', 'Start'), screen('menu', 'Start')];
+    const labels = screenLabels(screens);
+    expect(screenLabels(screens)).toBe(labels);
+    expect(screenLabelsById(screens).get('menu')).toBe(labels[1]);
+    const renamed = [screens[0], screen('menu', 'Start', 'Main menu')];
+    expect(screenLabels(renamed)[1].displayTitle).toBe('Main Menu');
+    expect(screenLabelsById(renamed).get('menu')?.displayTitle).toBe('Main Menu');
   });
 });

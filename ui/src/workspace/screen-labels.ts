@@ -50,8 +50,7 @@ function displayTitle(screen: LabelledScreen): string {
   return titleCase(title);
 }
 
-/** Region codes and names, display codes and titles for the screens of one project. */
-export function screenLabels(screens: readonly LabelledScreen[]): ScreenLabel[] {
+function computeLabels(screens: readonly LabelledScreen[]): ScreenLabel[] {
   const groups = [...new Set(screens.map((screen) => screen.group))];
   const codes = regionCodes(groups);
   const counters = new Map<string, number>();
@@ -66,4 +65,32 @@ export function screenLabels(screens: readonly LabelledScreen[]): ScreenLabel[] 
     else displayCode = `${regionCode}${twoDigits(number)}`;
     return { displayCode, displayTitle: displayTitle(screen), regionCode, regionName };
   });
+}
+
+// A project's screen list stays one array until it changes, and the canvas, the directory and the
+// panels all label it: each list is labelled once.
+const labelled = new WeakMap<readonly LabelledScreen[], readonly ScreenLabel[]>();
+const labelledById = new WeakMap<readonly LabelledScreen[], ReadonlyMap<string, ScreenLabel>>();
+
+/** Region codes and names, display codes and titles for the screens of one project. */
+export function screenLabels(screens: readonly LabelledScreen[]): readonly ScreenLabel[] {
+  let labels = labelled.get(screens);
+  if (!labels) {
+    labels = computeLabels(screens);
+    labelled.set(screens, labels);
+  }
+  return labels;
+}
+
+/** The same labels by screen id. */
+export function screenLabelsById(
+  screens: readonly LabelledScreen[],
+): ReadonlyMap<string, ScreenLabel> {
+  let byId = labelledById.get(screens);
+  if (!byId) {
+    const labels = screenLabels(screens);
+    byId = new Map(screens.map((screen, index) => [screen.id, labels[index]]));
+    labelledById.set(screens, byId);
+  }
+  return byId;
 }
