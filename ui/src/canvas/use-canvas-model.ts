@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
-import { useWorkspace } from '../workspace';
-import type { Capture, Project, Screen, Session } from '../workspace/records';
+import { projectScreens, useWorkspace } from '../workspace';
+import type { Capture, Project, Session } from '../workspace/records';
 import { buildUnselectedCards, markSelection, nextSessionExpiry } from './cards';
 import { computeLayout } from './layout';
 import { createChoiceKeeper } from './chosen-states';
@@ -32,7 +32,6 @@ function useSessionClock(sessions: readonly Session[], projectId: string): numbe
  * screens or the states option change) and the freshly built node list.
  */
 export function useCanvasModel(project: Project, showStates: boolean) {
-  const [keepScreens] = useState(() => createRecordKeeper<Screen>());
   const [keepCaptures] = useState(() => createRecordKeeper<Capture>());
   const lists = useWorkspace(
     useShallow((state) => ({
@@ -54,10 +53,7 @@ export function useCanvasModel(project: Project, showStates: boolean) {
   const selectedState = useWorkspace((state) => state.selectedState);
   const now = useSessionClock(lists.sessions, project.id);
 
-  const screens = useMemo(
-    () => keepScreens(lists.screens.filter((screen) => screen.projectId === project.id)),
-    [keepScreens, lists.screens, project.id],
-  );
+  const screens = projectScreens(lists.screens, project.id);
   const captures = useMemo(() => keepCaptures(lists.captures), [keepCaptures, lists.captures]);
   const [keepChoices] = useState(createChoiceKeeper);
   const chosenStates = useMemo(

@@ -1,7 +1,13 @@
 import { Send, Square, SquareCheck, X } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { TabRow } from '../components/TabRow';
-import { useWorkspace, workspaceStore, type Comment, type Project } from '../workspace';
+import {
+  projectScreens,
+  useWorkspace,
+  workspaceStore,
+  type Comment,
+  type Project,
+} from '../workspace';
 import { CommentList } from './CommentList';
 import {
   FEEDBACK_TABS,
@@ -46,7 +52,7 @@ export function FeedbackPanel({ project, onSend }: FeedbackPanelProps) {
 
   const lists = useMemo(() => feedbackLists(comments, project.id), [comments, project.id]);
   const links = useMemo(
-    () => screenLinks(screens.filter((screen) => screen.projectId === project.id)),
+    () => screenLinks(projectScreens(screens, project.id)),
     [screens, project.id],
   );
   const projectBatches = useMemo(

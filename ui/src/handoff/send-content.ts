@@ -1,4 +1,4 @@
-import { screenLabels, type Comment, type Screen } from '../workspace';
+import { projectScreens, screenLabels, type Comment, type Screen } from '../workspace';
 
 export interface SendLine {
   id: string;
@@ -17,9 +17,9 @@ export function sendLines(
   ids: readonly string[],
 ): SendLine[] {
   const wanted = new Set(ids);
-  const projectScreens = screens.filter((screen) => screen.projectId === projectId);
-  const labels = screenLabels(projectScreens);
-  const codes = new Map(projectScreens.map((screen, i) => [screen.id, labels[i].displayCode]));
+  const shown = projectScreens(screens, projectId);
+  const labels = screenLabels(shown);
+  const codes = new Map(shown.map((screen, i) => [screen.id, labels[i].displayCode]));
   return comments
     .filter((comment) => comment.projectId === projectId && wanted.has(comment.id))
     .map((comment) => ({

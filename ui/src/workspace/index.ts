@@ -13,6 +13,7 @@ export {
   titleCase,
   MAX_SEND,
 } from './labels';
+export { projectScreens } from './project-screens';
 export { screenLabels, screenLabelsById, type ScreenLabel } from './screen-labels';
 export type { WorkspaceData, WorkspaceState, WorkspaceStore } from './store';
 
