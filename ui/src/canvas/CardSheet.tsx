@@ -8,6 +8,7 @@ import {
   createTileSceneKeeper,
   TILE_MARGIN,
   tileScenes,
+  type SheetGrid,
   type SheetShape,
 } from './card-sheet';
 import { sheetShown } from './card-view';
@@ -74,6 +75,8 @@ const SheetTile = memo(function SheetTile({
   );
 });
 
+const NO_GRID: SheetGrid = { side: 0, columns: 0, tiles: [] };
+
 /** The far-out drawing of the cards, in the map's coordinates above the card elements. */
 function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: ThumbnailHub }) {
   const { viewportStore } = useReactFlowStoreApi();
@@ -83,15 +86,23 @@ function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails:
   // shown, its tiles, pictures and surfaces are let go.
   const kept = useStore(cardView, (view) => view.sheetKept);
   const [sheet, setSheet] = useState<HTMLDivElement | null>(null);
-  const scene = useMemo(() => sheetScene(nodes, surfacePixelRatio()), [nodes]);
-  const { x, y, width, height } = scene.bounds;
+  // Nor is anything worked out for it then: a selection or a refresh near in costs no sheet.
+  const scene = useMemo(
+    () => (kept ? sheetScene(nodes, surfacePixelRatio()) : null),
+    [kept, nodes],
+  );
+  const { x = 0, y = 0, width = 0, height = 0 } = scene?.bounds ?? {};
+  const scale = scene?.scale ?? 0;
   const grid = useMemo(
-    () => sheetGrid({ x, y, width, height }, scene.scale, surfacePixelRatio()),
-    [x, y, width, height, scene.scale],
+    () => (scale > 0 ? sheetGrid({ x, y, width, height }, scale, surfacePixelRatio()) : NO_GRID),
+    [x, y, width, height, scale],
   );
   const tiles = grid.tiles;
   const [keepScenes] = useState(createTileSceneKeeper);
-  const scenes = useMemo(() => keepScenes(tileScenes(scene, grid)), [keepScenes, scene, grid]);
+  const scenes = useMemo(
+    () => (scene ? keepScenes(tileScenes(scene, grid)) : []),
+    [keepScenes, scene, grid],
+  );
 
   // Cards pass to the sheet once each of its tiles shows a picture.
   const picturedTiles = useRef(new Set<number>());
