@@ -7,6 +7,7 @@
  */
 import { ScreenDirectory as Directory } from '../directory';
 import type { Project } from '../workspace/records';
+import { lazySlot } from './lazy-slot';
 
 export interface LibraryPageProps {
   onOpen(project: Project): void;
@@ -20,7 +21,9 @@ export interface ConnectPageProps {
   /** After a setup hand-off: shows the project's activity. */
   onSent(project: Project): void;
 }
-export { ConnectPage } from '../connect/ConnectPage';
+export const ConnectPage = lazySlot(() =>
+  import('../connect/ConnectPage').then((m) => m.ConnectPage),
+);
 
 export interface ScreenDirectoryProps {
   project: Project;
@@ -34,12 +37,20 @@ export function ScreenDirectory({ project, floating }: ScreenDirectoryProps) {
 export interface ProjectViewProps {
   project: Project;
 }
-export { ScreenCanvas } from '../canvas/ScreenCanvas';
-export { ComparisonView } from '../comparison/ComparisonView';
+// The canvas and everything behind it (the node-graph component, the comparison) and the
+// dialogs load on first use: the first paint of any page needs none of them.
+export const ScreenCanvas = lazySlot(() =>
+  import('../canvas/ScreenCanvas').then((m) => m.ScreenCanvas),
+);
+export const ComparisonView = lazySlot(() =>
+  import('../comparison/ComparisonView').then((m) => m.ComparisonView),
+);
 
 export interface SendHandlerProps extends ProjectViewProps {
   onSend(commentIds: string[]): void;
 }
+// The side panels stay in the first chunk: a panel that arrived after its click would narrow the
+// canvas after the canvas had centred its selection.
 export { ScreenPanel } from '../screen-panel';
 export { FeedbackPanel } from '../feedback';
 export { ActivityPanel } from '../activity';
@@ -47,13 +58,19 @@ export { ActivityPanel } from '../activity';
 export interface DialogProps {
   onClose(): void;
 }
-export { UpdateSettingsDialog } from '../updates';
-export { ProjectSettingsDialog } from '../settings/ProjectSettingsDialog';
-export { DesignSheet } from '../design-sheet/DesignSheet';
-export { SendDialog } from '../handoff';
+export const UpdateSettingsDialog = lazySlot(() =>
+  import('../updates/UpdateSettingsDialog').then((m) => m.UpdateSettingsDialog),
+);
+export const ProjectSettingsDialog = lazySlot(() =>
+  import('../settings/ProjectSettingsDialog').then((m) => m.ProjectSettingsDialog),
+);
+export const DesignSheet = lazySlot(() =>
+  import('../design-sheet/DesignSheet').then((m) => m.DesignSheet),
+);
+export const SendDialog = lazySlot(() => import('../handoff').then((m) => m.SendDialog));
 
 /** The top bar's "Restart to Update" button, shown when an update is ready. */
-export { RestartToUpdateButton as RestartToUpdate } from '../updates';
+export { RestartToUpdateButton as RestartToUpdate } from '../updates/RestartToUpdateButton';
 
 /** Moves project files in and out; the shell's Import and Export controls appear once set. */
 export interface TransferHandlers {
