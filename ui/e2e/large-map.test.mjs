@@ -115,4 +115,58 @@ describe('a map of 2,000 cards in Chromium against the real engine', () => {
       await context.close();
     }
   });
+
+  it('scrolls the directory to the link of a card selected on the canvas', async () => {
+    // A card of the region listed last, whose link lies far below the top of the list.
+    const { context: first, page: probe } = await openProject({
+      ...projectStorage(),
+      'orvel.directory': 'open',
+    });
+    let target;
+    try {
+      const last = await probe.locator('.directory-region-name').last().textContent();
+      const drawn = await probe
+        .locator('.react-flow__node-screen')
+        .evaluateAll((nodes) => nodes.map((node) => node.dataset.id));
+      const ofRegion = project.config.screens.filter(
+        (screen) => screen.group.replace(/^[A-Z]+ · /, '') === last,
+      );
+      target = ofRegion.at(-1).id;
+      assert.ok(drawn.includes(target), 'the far-out map draws every card');
+      const transform = await probe
+        .locator(`.react-flow__node[data-id="${target}"]`)
+        .evaluate((node) => node.style.transform);
+      const [, x, y] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\)/.exec(transform).map(Number);
+      target = { id: target, viewport: { x: 200 - x * 0.42, y: 150 - y * 0.42, zoom: 0.42 } };
+    } finally {
+      await first.close();
+    }
+    const { context, page, problems } = await openProject({
+      ...projectStorage(),
+      'orvel.directory': 'open',
+      [`orvel.viewport.${project.id}`]: JSON.stringify({
+        ...target.viewport,
+        layout: 'regions-v1',
+      }),
+    });
+    try {
+      await page.locator(`.react-flow__node[data-id="${target.id}"]`).click();
+      const link = page.locator('.directory-link[aria-current="true"]');
+      await link.waitFor();
+      await page.waitForFunction(() => {
+        const list = document.querySelector('.directory-list').getBoundingClientRect();
+        const shown = document
+          .querySelector('.directory-link[aria-current="true"]')
+          .getBoundingClientRect();
+        return shown.top >= list.top && shown.bottom <= list.bottom;
+      });
+      assert.ok(
+        await page.locator('.directory-list').evaluate((list) => list.scrollTop > 0),
+        'the list scrolled',
+      );
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
 });

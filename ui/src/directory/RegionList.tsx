@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { browserStorage } from '../lib/storage';
 import { useWorkspace } from '../workspace';
@@ -50,11 +50,22 @@ export function RegionList({ projectId, screens }: { projectId: string; screens:
   useEffect(() => writeExpandedRegions(storage, projectId, expanded), [projectId, expanded]);
 
   const list = useRef<HTMLUListElement>(null);
-  useLayoutEffect(() => {
+  // Scrolled once the frame that shows the selection is laid out: scrolling at once would lay out
+  // the whole page in the middle of the selection's render, the canvas and the panel included.
+  useEffect(() => {
     if (scrollRequest === 0) return;
-    list.current
-      ?.querySelector('[aria-current="true"]')
-      ?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() =>
+        list.current
+          ?.querySelector('[aria-current="true"]')
+          ?.scrollIntoView({ block: 'nearest', inline: 'nearest' }),
+      );
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
   }, [scrollRequest]);
 
   const toggle = useCallback(
