@@ -1,10 +1,9 @@
 #include "updates/http_fetch.hpp"
 
-#include <curl/curl.h>
-
 #include <limits>
 #include <memory>
-#include <mutex>
+
+#include "updates/curl_library.hpp"
 
 namespace updates {
 
@@ -47,58 +46,55 @@ bool network_unavailable(CURLcode code) {
          code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
 }
 
-void init_curl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 support::Result<FetchResponse> fetch(const FetchRequest& request) {
-  init_curl();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  auto library = curl_library();
+  if (!library) return library.error();
+  const CurlLibrary& lib = **library;
+  std::unique_ptr<CURL, decltype(lib.easy_cleanup)> curl(lib.easy_init(), lib.easy_cleanup);
   if (!curl) return support::Error{"Could not start an HTTP request"};
   curl_slist* headers = nullptr;
-  for (const auto& header : request.headers) headers = curl_slist_append(headers, header.c_str());
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(headers,
-                                                                          &curl_slist_free_all);
+  for (const auto& header : request.headers) headers = lib.slist_append(headers, header.c_str());
+  std::unique_ptr<curl_slist, decltype(lib.slist_free_all)> header_list(headers,
+                                                                        lib.slist_free_all);
   Transfer transfer{request, {}, 0, false, false};
   char detail[CURL_ERROR_SIZE] = "";
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, request.ca_file.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_data);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+  lib.easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.ca_file.empty()) lib.easy_setopt(c, CURLOPT_CAINFO, request.ca_file.c_str());
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, on_data);
+  lib.easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  lib.easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
   if (request.keep_body) {
     // Refuses an announced length over the limit before any of the body arrives; a body of
     // unannounced length is counted in on_data.
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body));
+    lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body));
   }
 
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = lib.easy_perform(c);
   if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
     return support::Error{request.too_large};
   }
   if (code == CURLE_ABORTED_BY_CALLBACK) return support::Error{support::kStoppedMessage};
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.body_skipped)) {
-    std::string message = curl_easy_strerror(code);
+    std::string message = lib.easy_strerror(code);
     if (*detail) message += ": " + std::string(detail);
     return support::Error{message, network_unavailable(code) ? support::ErrorKind::network
                                                              : support::ErrorKind::other};
   }
   FetchResponse response;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);
   return response;
 }
