@@ -29,6 +29,9 @@ export const minimapStyle: SurfaceStyle<MinimapShape, Colours> = {
     };
   },
   reach: (scale) => 1 / scale,
+  // A large map's thumbnails arrive sheet by sheet while it opens, and each sheet would have the
+  // minimap draw every card again; a second apart, the map's own drawing gets the time instead.
+  arrivalMs: 1_000,
   sameShape: (a, b) =>
     a.kind === b.kind &&
     a.x === b.x &&

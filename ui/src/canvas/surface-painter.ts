@@ -5,7 +5,15 @@
  * drawn once and the browser keeps one picture, which a move of the view only shifts.
  */
 import { displayFrames } from '../lib/settle';
-import { grow, intersects, planRedraw, type SurfaceScene, type SurfaceShape } from './surface-plan';
+import { createThrottle } from '../lib/throttle';
+import {
+  grow,
+  intersects,
+  MAX_PLACES,
+  planRedraw,
+  type SurfaceScene,
+  type SurfaceShape,
+} from './surface-plan';
 import type { Picture, ThumbnailHub } from './thumbnail-hub';
 import type { Box } from './view-cover';
 
@@ -16,6 +24,11 @@ export interface SurfaceStyle<S extends SurfaceShape, C> {
   /** How far, in world units, a shape's drawing reaches beyond its box. */
   reach(scale: number): number;
   sameShape(a: S, b: S): boolean;
+  /**
+   * Thumbnails that arrive within this time of the last drawn ones wait and are drawn together;
+   * without it each arrival is drawn at the next frame.
+   */
+  arrivalMs?: number;
   /** Draws one shape in world units; answers whether it drew the card's thumbnail. */
   draw(
     context: CanvasRenderingContext2D,
@@ -120,12 +133,20 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
   function redraw(plan: 'all' | Box[]) {
     if (plan === 'all') places = null;
     else if (places !== null) places.push(...plan);
+    // Each place draws every shape it touches: past a few dozen, drawing everything is cheaper.
+    if (places !== null && places.length > MAX_PLACES) places = null;
     request();
   }
 
-  const unsubscribe = thumbnails.subscribe((ids) => {
-    const changed = ids.flatMap((id) => byId.get(id) ?? []);
+  const arrived = new Set<string>();
+  const arrivals = createThrottle(() => {
+    const changed = [...arrived].flatMap((id) => byId.get(id) ?? []);
+    arrived.clear();
     if (changed.length > 0) redraw(changed);
+  }, style.arrivalMs ?? 0);
+  const unsubscribe = thumbnails.subscribe((ids) => {
+    for (const id of ids) arrived.add(id);
+    arrivals.request();
   });
 
   return {
@@ -148,6 +169,7 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
     stop() {
       stopped = true;
       unsubscribe();
+      arrivals.cancel();
       if (frame !== undefined) displayFrames.cancel(frame);
       frame = undefined;
     },

@@ -2,16 +2,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createTilePicture, TILE_PICTURE_MS } from './tile-picture';
 
 function setup() {
-  const blobs: ((blob: Blob | null) => void)[] = [];
-  const surface = { toBlob: (callback: BlobCallback) => blobs.push(callback) };
+  const encodes: ((blob: Blob | null) => void)[] = [];
+  const surface = { dataset: { shapes: '0' } };
   const decodes = new Map<string, { resolve(): void; reject(): void }>();
   const live = new Set<string>();
   let made = 0;
-  const shown: string[] = [];
+  const shown: [string, string | undefined][] = [];
   const picture = createTilePicture(
     surface as never as HTMLCanvasElement,
-    (url) => shown.push(url),
+    (url, marks) => shown.push([url, marks.shapes]),
     {
+      encode: () => new Promise((resolve) => encodes.push(resolve)),
       createUrl: () => {
         const url = `blob:${++made}`;
         live.add(url);
@@ -25,54 +26,70 @@ function setup() {
       now: () => Date.now(),
     },
   );
-  return { blobs, decodes, live, shown, picture };
+  /** Lets the encoding of the `index`th picture finish and its decode succeed or fail. */
+  async function encoded(index: number) {
+    await vi.waitFor(() => expect(encodes.length).toBeGreaterThan(index));
+    encodes[index](new Blob([String(index)]));
+    await vi.waitFor(() => expect(decodes.size).toBe(index + 1));
+    return [...decodes.values()][index];
+  }
+  async function finish(index: number, decoded = true) {
+    const decode = await encoded(index);
+    if (decoded) decode.resolve();
+    else decode.reject();
+  }
+  return { surface, encodes, live, shown, picture, encoded, finish };
 }
 
 describe('tile picture', () => {
   beforeEach(() => vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] }));
   afterEach(() => vi.useRealTimers());
 
-  it('pictures at once, then at most once per interval, and shows the latest decoded', async () => {
-    const { blobs, decodes, live, shown, picture } = setup();
+  it('pictures at once, then at most once per interval and one at a time', async () => {
+    const { surface, encodes, live, shown, picture, finish } = setup();
     picture.drawn();
     picture.drawn();
-    picture.drawn();
-    expect(blobs).toHaveLength(1);
+    expect(encodes).toHaveLength(1);
+    // Drawn again while the first picture is on its way: the first is still shown, and the
+    // drawing is pictured after it, with the marks it then had.
+    surface.dataset.shapes = '2';
     vi.advanceTimersByTime(TILE_PICTURE_MS);
-    expect(blobs).toHaveLength(2);
-
-    // The later picture's blob and decode finish first: the earlier one is dropped and revoked.
-    blobs[1](new Blob(['b']));
-    blobs[0](new Blob(['a']));
-    expect([...live]).toEqual(['blob:1']);
-    decodes.get('blob:1')!.resolve();
-    await vi.waitFor(() => expect(shown).toEqual(['blob:1']));
-
-    // A new picture replaces the shown one, which is then revoked; a failed decode keeps it.
-    vi.advanceTimersByTime(TILE_PICTURE_MS);
-    picture.drawn();
-    blobs[2](new Blob(['c']));
-    decodes.get('blob:2')!.resolve();
-    await vi.waitFor(() => expect(shown).toEqual(['blob:1', 'blob:2']));
+    expect(encodes).toHaveLength(1);
+    await finish(0);
+    await vi.waitFor(() => expect(shown).toEqual([['blob:1', '0']]));
+    await vi.waitFor(() => expect(encodes).toHaveLength(2));
+    await finish(1);
+    await vi.waitFor(() =>
+      expect(shown).toEqual([
+        ['blob:1', '0'],
+        ['blob:2', '2'],
+      ]),
+    );
     expect([...live]).toEqual(['blob:2']);
+  });
+
+  it('keeps the shown picture when the next one cannot be decoded', async () => {
+    const { live, shown, picture, finish } = setup();
+    picture.drawn();
+    await finish(0);
+    await vi.waitFor(() => expect(shown).toHaveLength(1));
     vi.advanceTimersByTime(TILE_PICTURE_MS);
     picture.drawn();
-    blobs[3](new Blob(['d']));
-    decodes.get('blob:3')!.reject();
-    await vi.waitFor(() => expect([...live]).toEqual(['blob:2']));
-    expect(shown).toEqual(['blob:1', 'blob:2']);
+    await finish(1, false);
+    await vi.waitFor(() => expect([...live]).toEqual(['blob:1']));
+    expect(shown.map(([url]) => url)).toEqual(['blob:1']);
   });
 
   it('shows nothing and holds no address once stopped', async () => {
-    const { blobs, decodes, live, shown, picture } = setup();
+    const { encodes, live, shown, picture, encoded } = setup();
     picture.drawn();
-    blobs[0](new Blob(['a']));
     picture.drawn();
+    const decode = await encoded(0);
     picture.stop();
+    decode.resolve();
     vi.advanceTimersByTime(TILE_PICTURE_MS);
-    expect(blobs).toHaveLength(1);
-    decodes.get('blob:1')!.resolve();
     await vi.waitFor(() => expect(live.size).toBe(0));
+    expect(encodes).toHaveLength(1);
     expect(shown).toEqual([]);
   });
 });

@@ -8,15 +8,10 @@ import { createThrottle } from '../lib/throttle';
 
 /** A tile drawn again and again (its thumbnails arriving) is pictured at most this often. */
 export const TILE_PICTURE_MS = 250;
-/**
- * Chromium encodes a PNG picture in the page thread's idle time, which a large map opening does
- * not leave (pictures came a second or two late), and a WebP one on a thread of its own. A web
- * view that cannot write WebP writes PNG instead.
- */
-const PICTURE_TYPE = 'image/webp';
-const LOSSLESS = 1;
 
 export interface PictureTools {
+  /** The surface as an image file, or null when it cannot be written. */
+  encode(surface: HTMLCanvasElement): Promise<Blob | null>;
   createUrl(blob: Blob): string;
   revokeUrl(url: string): void;
   /** Resolves once the picture at this address is decoded. */
@@ -24,7 +19,25 @@ export interface PictureTools {
   now(): number;
 }
 
+/**
+ * A PNG written from a copy on an offscreen surface: an element's own PNG waits for the page
+ * thread's idle time, which a large map opening does not leave, and a lossless WebP took several
+ * times longer to write, on threads that the thumbnails' decoding shares. Without offscreen
+ * surfaces the element writes a WebP, which at least does not wait for idle time.
+ */
+function encodeSurface(surface: HTMLCanvasElement): Promise<Blob | null> {
+  if (typeof OffscreenCanvas === 'undefined') {
+    return new Promise((resolve) => surface.toBlob(resolve, 'image/webp', 1));
+  }
+  const copy = new OffscreenCanvas(surface.width, surface.height);
+  const context = copy.getContext('2d');
+  if (!context) return Promise.resolve(null);
+  context.drawImage(surface, 0, 0);
+  return copy.convertToBlob({ type: 'image/png' });
+}
+
 const browserTools: PictureTools = {
+  encode: encodeSurface,
   createUrl: (blob) => URL.createObjectURL(blob),
   revokeUrl: (url) => URL.revokeObjectURL(url),
   decode: (url) => {
@@ -47,42 +60,55 @@ export type PictureMarks = Readonly<Record<string, string | undefined>>;
 /**
  * Pictures the surface after it is drawn and hands each decoded picture's address to `show`,
  * with the surface's marks as they stood when it was pictured.
- * A later drawing wins over an earlier one still on its way, and every address but the shown
- * one is revoked; the shown one is revoked when the next replaces it or on stop.
+ * One picture is made at a time: a drawing while one is on its way is pictured once that one is
+ * shown, so that a tile drawn again and again still shows each picture it paid for, and the
+ * first one soon. Every address but the shown one is revoked; the shown one is revoked when the
+ * next replaces it or on stop.
  */
 export function createTilePicture(
   surface: HTMLCanvasElement,
   show: (url: string, marks: PictureMarks) => void,
   tools: PictureTools = browserTools,
 ): TilePicture {
-  let latest = 0;
   let shown: string | null = null;
   let stopped = false;
+  let busy = false;
+  let again = false;
+
+  async function make(marks: PictureMarks) {
+    const blob = await tools.encode(surface);
+    if (!blob || stopped) return;
+    const url = tools.createUrl(blob);
+    try {
+      await tools.decode(url);
+    } catch {
+      tools.revokeUrl(url);
+      return;
+    }
+    if (stopped) {
+      tools.revokeUrl(url);
+      return;
+    }
+    show(url, marks);
+    if (shown !== null) tools.revokeUrl(shown);
+    shown = url;
+  }
 
   function picture() {
-    const ticket = ++latest;
-    const current = () => !stopped && ticket === latest;
-    const marks = { ...surface.dataset };
-    surface.toBlob(
-      (blob) => {
-        if (!blob || !current()) return;
-        const url = tools.createUrl(blob);
-        tools.decode(url).then(
-          () => {
-            if (!current()) {
-              tools.revokeUrl(url);
-              return;
-            }
-            show(url, marks);
-            if (shown !== null) tools.revokeUrl(shown);
-            shown = url;
-          },
-          () => tools.revokeUrl(url),
-        );
-      },
-      PICTURE_TYPE,
-      LOSSLESS,
-    );
+    if (busy) {
+      again = true;
+      return;
+    }
+    busy = true;
+    make({ ...surface.dataset })
+      .catch(() => {})
+      .finally(() => {
+        busy = false;
+        if (again && !stopped) {
+          again = false;
+          pictures.request();
+        }
+      });
   }
   const pictures = createThrottle(picture, TILE_PICTURE_MS, tools.now);
 
