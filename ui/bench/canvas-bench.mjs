@@ -6,7 +6,10 @@
 // and the JS heap, our figures as a ratio of the plain page's, and the canvas's JS heap and
 // image memory at rest at each zoom preset. Measures and prints; asserts nothing.
 //
-// Usage: scripts/bench-canvas [--cards 250,1000,2000]   (builds the interface first)
+// Usage: scripts/bench-canvas [--cards 250,1000,2000] [--keep DIR]   (builds the interface first)
+// --keep keeps the data directory and the generated projects in DIR, so that a later run with
+// the same DIR skips generating, capturing and rendering; what is measured stays the same, since
+// every run renders the thumbnails the sweep needs before it opens the page anyway.
 
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -38,7 +41,9 @@ const REST_MS = 1_000;
 const SWEEP_WIDTHS = [56, 300];
 const RENDERS_AT_ONCE = 4;
 
-const { values } = parseArgs({ options: { cards: { type: 'string', default: '250,1000,2000' } } });
+const { values } = parseArgs({
+  options: { cards: { type: 'string', default: '250,1000,2000' }, keep: { type: 'string' } },
+});
 const SIZES = values.cards.split(',').map(Number);
 
 function percentile(values, p) {
@@ -89,6 +94,17 @@ async function renderThumbnails(engine, projectId) {
     }
   };
   await Promise.all(Array.from({ length: RENDERS_AT_ONCE }, next));
+}
+
+/** Whether a kept project already has a capture of every screen, from an earlier run. */
+async function captured(engine, projectId) {
+  if (!values.keep) return false;
+  const workspace = await (
+    await engine.api(`/workspace?projectId=${encodeURIComponent(projectId)}`)
+  ).json();
+  const screens = workspace.screens.filter((screen) => screen.projectId === projectId);
+  const shot = new Set(workspace.captures.map((capture) => capture.screenId));
+  return screens.length > 0 && screens.every((screen) => shot.has(screen.id));
 }
 
 /** Waits until every card in view has stayed drawn with its image for a while. */
@@ -194,9 +210,9 @@ function printSize(cards, ours, plain) {
 }
 
 async function main() {
-  const base = mkdtempSync(join(tmpdir(), 'quendry-bench-canvas-'));
+  const base = values.keep ?? mkdtempSync(join(tmpdir(), 'quendry-bench-canvas-'));
   const dataDir = join(base, 'data');
-  mkdirSync(dataDir);
+  mkdirSync(dataDir, { recursive: true });
   const plainDir = join(base, 'plain');
   let engine;
   let server;
@@ -231,9 +247,13 @@ async function main() {
     for (const cards of SIZES) {
       const root = generateProject(base, cards);
       const project = await connectProject(engine, root);
-      const started = Date.now();
-      await captureProject(engine, project.id, 900_000);
-      console.log(`\ncaptured ${cards} screens in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+      if (!(await captured(engine, project.id))) {
+        const started = Date.now();
+        await captureProject(engine, project.id, 900_000);
+        console.log(
+          `\ncaptured ${cards} screens in ${((Date.now() - started) / 1000).toFixed(1)} s`,
+        );
+      }
       const rendering = Date.now();
       await renderThumbnails(engine, project.id);
       console.log(
@@ -248,7 +268,7 @@ async function main() {
     await plainServer?.stop();
     await server?.stop();
     await engine?.stop();
-    rmSync(base, { recursive: true, force: true });
+    if (!values.keep) rmSync(base, { recursive: true, force: true });
   }
 }
 
