@@ -20,15 +20,35 @@ function createPlaceKeeper() {
       next.every((card, index) => {
         const before = last[index];
         return (
-          card.id === before.id &&
-          card.captureId === before.captureId &&
-          card.x === before.x &&
-          card.y === before.y
+          card === before ||
+          (card.id === before.id &&
+            card.captureId === before.captureId &&
+            card.x === before.x &&
+            card.y === before.y)
         );
       });
     if (!same) last = next;
     return last;
   };
+}
+
+// An unchanged node keeps its place object, so that a selection allocates no place per card.
+const places = new WeakMap<CanvasNode, PlacedCard | null>();
+
+function placedCards(nodes: readonly CanvasNode[]): PlacedCard[] {
+  const placed: PlacedCard[] = [];
+  for (const node of nodes) {
+    let place = places.get(node);
+    if (place === undefined) {
+      place =
+        node.type === 'screen' && node.data.capture
+          ? { id: node.id, captureId: node.data.capture.id, ...node.position }
+          : null;
+      places.set(node, place);
+    }
+    if (place) placed.push(place);
+  }
+  return placed;
 }
 
 function sameKeys(a: ReadonlySet<string>, b: ReadonlySet<string>): boolean {
@@ -51,17 +71,7 @@ export const CardThumbnails = memo(function CardThumbnails({
   // The same list while no card's capture or place changed (a selection, a dimming), so that
   // nothing is planned or handed to the hub again.
   const [keepPlaces] = useState(createPlaceKeeper);
-  const cards = useMemo(
-    () =>
-      keepPlaces(
-        nodes.flatMap((node): PlacedCard[] =>
-          node.type === 'screen' && node.data.capture
-            ? [{ id: node.id, captureId: node.data.capture.id, ...node.position }]
-            : [],
-        ),
-      ),
-    [keepPlaces, nodes],
-  );
+  const cards = useMemo(() => keepPlaces(placedCards(nodes)), [keepPlaces, nodes]);
   const [planned] = useState<{ sheets: readonly Sheet[] }>(() => ({ sheets: [] }));
   const sheets = useMemo(() => {
     const view = viewOf(viewport.getState());

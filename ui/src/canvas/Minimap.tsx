@@ -1,6 +1,6 @@
 import { MiniMap, useReactFlowStoreApi } from '@xyflow/react';
-import { useEffect, useMemo, useRef } from 'react';
-import { boundsOf } from './layout';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { boundsOf, type Rect } from './layout';
 import { minimapMapping } from './minimap-geometry';
 import { minimapStyle, type MinimapShape } from './minimap-painter';
 import type { CanvasNode } from './nodes';
@@ -9,7 +9,36 @@ import type { ThumbnailHub } from './thumbnail-hub';
 
 const SURFACE = { width: 240, height: 150 };
 
+/** The bounds while they stay the same, so that a selection re-places nothing. */
+function createBoundsKeeper() {
+  let last: Rect | null = null;
+  return (next: Rect): Rect => {
+    if (
+      !last ||
+      last.x !== next.x ||
+      last.y !== next.y ||
+      last.width !== next.width ||
+      last.height !== next.height
+    )
+      last = next;
+    return last;
+  };
+}
+
+// A node object stands for one drawing of it: an unchanged node keeps its shape, so that a
+// selection allocates two shapes, not one per card.
+const shapes = new WeakMap<CanvasNode, MinimapShape>();
+
 function shapeOf(node: CanvasNode): MinimapShape {
+  let shape = shapes.get(node);
+  if (!shape) {
+    shape = drawnShape(node);
+    shapes.set(node, shape);
+  }
+  return shape;
+}
+
+function drawnShape(node: CanvasNode): MinimapShape {
   return {
     id: node.id,
     kind: node.type === 'region' ? 'region' : 'card',
@@ -30,7 +59,8 @@ function MinimapCards({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: 
   const layer = useRef<HTMLDivElement>(null);
   const { viewportStore } = useReactFlowStoreApi();
   const shapes = useMemo(() => nodes.map(shapeOf), [nodes]);
-  const bounds = useMemo(() => boundsOf(shapes), [shapes]);
+  const [keepBounds] = useState(createBoundsKeeper);
+  const bounds = useMemo(() => keepBounds(boundsOf(shapes)), [keepBounds, shapes]);
   // The layer is drawn at the scale that fits the cards alone; the transform does the rest.
   const base = Math.min(SURFACE.width / bounds.width, SURFACE.height / bounds.height) || 1;
   const selected = shapes.find((shape) => shape.kind === 'card' && shape.selected);

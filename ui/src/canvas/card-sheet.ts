@@ -49,28 +49,39 @@ export function sheetScale(bounds: Box, pixelRatio: number): number {
   return Math.min(...limits.filter((limit) => Number.isFinite(limit)));
 }
 
-export function sheetScene(
-  nodes: readonly CanvasNode[],
-  pixelRatio: number,
-): SurfaceScene<SheetShape> {
-  const cards = nodes.filter((node): node is ScreenNode => node.type === 'screen');
-  // Over every card not being dragged, so that selecting one does not move the sheet.
-  const bounds = boundsOf(
-    cards
-      .filter((node) => !node.dragging)
-      .map(({ position }) => ({ ...position, width: CARD_WIDTH, height: CARD_HEIGHT })),
-  );
-  const shapes = cards
-    .filter((node) => !drawsItself(node))
-    .map((node) => ({
+// An unchanged node keeps its shape, so that a selection allocates no shape per card.
+const shapes = new WeakMap<ScreenNode, SheetShape>();
+
+function shapeOf(node: ScreenNode): SheetShape {
+  let shape = shapes.get(node);
+  if (!shape) {
+    shape = {
       id: node.id,
       x: node.position.x,
       y: node.position.y,
       width: CARD_WIDTH,
       height: CARD_HEIGHT,
       dimmed: node.data.dimmed,
-    }));
-  return { bounds, scale: sheetScale(bounds, pixelRatio), shapes };
+    };
+    shapes.set(node, shape);
+  }
+  return shape;
+}
+
+export function sheetScene(
+  nodes: readonly CanvasNode[],
+  pixelRatio: number,
+): SurfaceScene<SheetShape> {
+  const placed: SheetShape[] = [];
+  const drawn: SheetShape[] = [];
+  for (const node of nodes) {
+    if (node.type !== 'screen') continue;
+    // Over every card not being dragged, so that selecting one does not move the sheet.
+    if (!node.dragging) placed.push(shapeOf(node));
+    if (!drawsItself(node)) drawn.push(shapeOf(node));
+  }
+  const bounds = boundsOf(placed);
+  return { bounds, scale: sheetScale(bounds, pixelRatio), shapes: drawn };
 }
 
 /** The tiles that cover the sheet's bounds, row by row, all but the last row and column square. */

@@ -227,10 +227,17 @@ export function computeLayout(
 
 export function boundsOf(rects: readonly Rect[]): Rect {
   if (rects.length === 0) return { x: 0, y: 0, width: 0, height: 0 };
-  const left = Math.min(...rects.map((r) => r.x));
-  const top = Math.min(...rects.map((r) => r.y));
-  const right = Math.max(...rects.map((r) => r.x + r.width));
-  const bottom = Math.max(...rects.map((r) => r.y + r.height));
+  // One pass without copies: the canvas takes the bounds of thousands of cards on a selection.
+  let left = Infinity;
+  let top = Infinity;
+  let right = -Infinity;
+  let bottom = -Infinity;
+  for (const r of rects) {
+    if (r.x < left) left = r.x;
+    if (r.y < top) top = r.y;
+    if (r.x + r.width > right) right = r.x + r.width;
+    if (r.y + r.height > bottom) bottom = r.y + r.height;
+  }
   return { x: left, y: top, width: right - left, height: bottom - top };
 }
 
