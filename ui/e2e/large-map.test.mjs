@@ -125,14 +125,12 @@ describe('a map of 2,000 cards in Chromium against the real engine', () => {
     let target;
     try {
       const last = await probe.locator('.directory-region-name').last().textContent();
-      const drawn = await probe
-        .locator('.react-flow__node-screen')
-        .evaluateAll((nodes) => nodes.map((node) => node.dataset.id));
       const ofRegion = project.config.screens.filter(
         (screen) => screen.group.replace(/^[A-Z]+ · /, '') === last,
       );
       target = ofRegion.at(-1).id;
-      assert.ok(drawn.includes(target), 'the far-out map draws every card');
+      // The far-out map brings its cards in over a few frames.
+      await probe.locator(`.react-flow__node[data-id="${target}"]`).waitFor({ state: 'attached' });
       const transform = await probe
         .locator(`.react-flow__node[data-id="${target}"]`)
         .evaluate((node) => node.style.transform);
