@@ -8,7 +8,6 @@ import {
   createTileSceneKeeper,
   TILE_MARGIN,
   tileScenes,
-  type SheetGrid,
   type SheetShape,
 } from './card-sheet';
 import { sheetShown } from './card-view';
@@ -75,56 +74,51 @@ const SheetTile = memo(function SheetTile({
   );
 });
 
-const NO_GRID: SheetGrid = { side: 0, columns: 0, tiles: [] };
-
-/** The far-out drawing of the cards, in the map's coordinates above the card elements. */
-function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: ThumbnailHub }) {
+/**
+ * The sheet drawn for one zoom: its tiles, each shown once near the view while the sheet draws
+ * cards. Tells `onPictured` once every tile shows a picture. Mounted only while the sheet is
+ * kept, so that a selection or a refresh nearer in works nothing out for it.
+ */
+const SheetLayer = memo(function SheetLayer({
+  nodes,
+  thumbnails,
+  top,
+  onPictured,
+}: {
+  nodes: CanvasNode[];
+  thumbnails: ThumbnailHub;
+  top: number;
+  onPictured: (top: number) => void;
+}) {
   const { viewportStore } = useReactFlowStoreApi();
-  const hub = useCardViewHub();
-  const cardView = hub.view;
-  // Tiles exist only while the sheet is kept: once the view has settled where the sheet is not
-  // shown, its tiles, pictures and surfaces are let go.
-  const kept = useStore(cardView, (view) => view.sheetKept);
+  const cardView = useCardViewHub().view;
   const [sheet, setSheet] = useState<HTMLDivElement | null>(null);
-  // Nor is anything worked out for it then: a selection or a refresh near in costs no sheet.
-  const scene = useMemo(
-    () => (kept ? sheetScene(nodes, surfacePixelRatio()) : null),
-    [kept, nodes],
-  );
-  const { x = 0, y = 0, width = 0, height = 0 } = scene?.bounds ?? {};
-  const scale = scene?.scale ?? 0;
+  const scene = useMemo(() => {
+    const whole = sheetScene(nodes, surfacePixelRatio());
+    return { ...whole, scale: Math.min(whole.scale, top) };
+  }, [nodes, top]);
+  const { x, y, width, height } = scene.bounds;
   const grid = useMemo(
-    () => (scale > 0 ? sheetGrid({ x, y, width, height }, scale, surfacePixelRatio()) : NO_GRID),
-    [x, y, width, height, scale],
+    () => sheetGrid({ x, y, width, height }, scene.scale, surfacePixelRatio()),
+    [x, y, width, height, scene.scale],
   );
   const tiles = grid.tiles;
   const [keepScenes] = useState(createTileSceneKeeper);
-  const scenes = useMemo(
-    () => (scene ? keepScenes(tileScenes(scene, grid)) : []),
-    [keepScenes, scene, grid],
-  );
+  const scenes = useMemo(() => keepScenes(tileScenes(scene, grid)), [keepScenes, scene, grid]);
 
-  // Cards pass to the sheet once each of its tiles shows a picture.
   const picturedTiles = useRef(new Set<number>());
   const count = useRef(tiles.length);
   useEffect(() => {
     count.current = tiles.length;
   }, [tiles.length]);
-  const onPictured = useCallback(
+  const onTilePictured = useCallback(
     (index: number) => {
       picturedTiles.current.add(index);
       const done = [...picturedTiles.current].filter((tile) => tile < count.current);
-      if (done.length >= count.current) {
-        hub.sheetPictured(true);
-      }
+      if (done.length >= count.current) onPictured(top);
     },
-    [hub],
+    [onPictured, top],
   );
-  useEffect(() => {
-    if (kept) return;
-    picturedTiles.current.clear();
-    hub.sheetPictured(false);
-  }, [kept, hub]);
 
   // Shows, while the sheet draws cards, the tiles near the view, and hides all others.
   useEffect(() => {
@@ -142,19 +136,59 @@ function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails:
     show();
     const stops = [viewportStore.subscribe(show), cardView.subscribe(show)];
     return () => stops.forEach((stop) => stop());
-    // Again once kept tiles are back, so that those near the view show.
-  }, [sheet, tiles, kept, viewportStore, cardView]);
+  }, [sheet, tiles, viewportStore, cardView]);
+
+  return (
+    <div ref={setSheet} className="card-sheet-layer">
+      {scenes.map((part, index) => (
+        <SheetTile
+          key={index}
+          index={index}
+          scene={part}
+          thumbnails={thumbnails}
+          onPictured={onTilePictured}
+        />
+      ))}
+    </div>
+  );
+});
+
+/** The far-out drawing of the cards, in the map's coordinates above the card elements. */
+function CardSheetView({ nodes, thumbnails }: { nodes: CanvasNode[]; thumbnails: ThumbnailHub }) {
+  const hub = useCardViewHub();
+  const cardView = hub.view;
+  // Tiles exist only while the sheet is kept: once the view has settled where the sheet is not
+  // shown, its tiles, pictures and surfaces are let go.
+  const kept = useStore(cardView, (view) => view.sheetKept);
+  const top = useStore(cardView, (view) => view.sheetTop);
+  // The zoom of the last sheet whose tiles all showed pictures, while the sheet is kept. A sheet
+  // drawn for a nearer zoom lies over it until its own tiles all show theirs, then replaces it.
+  const [pictured, setPictured] = useState<number | null>(null);
+  const onPictured = useCallback(
+    (level: number) => {
+      if (level !== cardView.getState().sheetTop) return;
+      setPictured(level);
+      hub.sheetPictured(true);
+    },
+    [cardView, hub],
+  );
+  // Cards pass to the sheet only once it is pictured again after it was let go.
+  useEffect(() => {
+    if (!kept) hub.sheetPictured(false);
+  }, [kept, hub]);
+  if (!kept && pictured !== null) setPictured(null);
+  const layers = pictured === null || pictured === top ? [top] : [pictured, top];
 
   return (
     <ViewportPortal>
-      <div ref={setSheet} className="card-sheet" aria-hidden>
+      <div className="card-sheet" aria-hidden>
         {kept &&
-          scenes.map((part, index) => (
-            <SheetTile
-              key={index}
-              index={index}
-              scene={part}
+          layers.map((level) => (
+            <SheetLayer
+              key={level}
+              nodes={nodes}
               thumbnails={thumbnails}
+              top={level}
               onPictured={onPictured}
             />
           ))}

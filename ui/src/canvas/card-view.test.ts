@@ -2,6 +2,7 @@ import type { ViewportStore } from '@xyflow/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createStore } from 'zustand/vanilla';
 import { createCardViewHub, NEAR_REPORT_MS, SHEET_WAVES, sheetShown, sheetWave } from './card-view';
+import { SHEET_TOP_ZOOM } from './card-sheet';
 import { VIEW_SETTLE_MS } from './motion';
 
 function setup() {
@@ -74,6 +75,7 @@ describe('card view hub', () => {
       thumbnail: 300,
       sheetWaves: 0,
       sheetKept: false,
+      sheetTop: SHEET_TOP_ZOOM,
     });
 
     // Out through two bands: the band follows each step, the width waits.
@@ -181,5 +183,32 @@ describe('card view hub', () => {
     hub.sheetPictured(true);
     drawFrame();
     expect(view().sheetWaves).toBe(1);
+  });
+
+  it('draws the sheet for the zoom it is kept at, and for a nearer one once the view settles nearer far out', () => {
+    const { hub, zoomTo, drawFrame } = setup();
+    const top = () => hub.view.getState().sheetTop;
+    zoomTo(0.02);
+    expect(top()).toBe(SHEET_TOP_ZOOM / 4);
+    // Farther out keeps it; nearer waits until the view is still.
+    zoomTo(0.015);
+    zoomTo(0.05);
+    vi.advanceTimersByTime(VIEW_SETTLE_MS);
+    expect(top()).toBe(SHEET_TOP_ZOOM / 4);
+    drawFrame();
+    expect(top()).toBe(SHEET_TOP_ZOOM / 2);
+    zoomTo(0.02);
+    vi.advanceTimersByTime(VIEW_SETTLE_MS);
+    drawFrame();
+    expect(top()).toBe(SHEET_TOP_ZOOM / 2);
+
+    // Settled beyond the band, the sheet is let go rather than drawn nearer; kept again far out,
+    // it starts from the level of that zoom.
+    zoomTo(0.3);
+    vi.advanceTimersByTime(VIEW_SETTLE_MS);
+    drawFrame();
+    expect(hub.view.getState()).toMatchObject({ sheetKept: false, sheetTop: SHEET_TOP_ZOOM / 2 });
+    zoomTo(0.025);
+    expect(hub.view.getState()).toMatchObject({ sheetKept: true, sheetTop: SHEET_TOP_ZOOM / 4 });
   });
 });

@@ -5,6 +5,7 @@ import { createSettle, displayFrames } from '../lib/settle';
 import { createThrottle } from '../lib/throttle';
 import { CARD_HEIGHT, CARD_WIDTH } from './layout';
 import { VIEW_SETTLE_MS } from './motion';
+import { sheetLevel } from './sheet-level';
 import { bandOf, nearView, thumbnailWidth, type Band } from './zoom';
 
 export interface CardView {
@@ -17,6 +18,11 @@ export interface CardView {
    * where it is not, when its tiles, pictures and surfaces are let go.
    */
   sheetKept: boolean;
+  /**
+   * The zoom the kept sheet is drawn for: the level of the zoom it was kept at, and a nearer one
+   * once the view settles nearer in the farthest band.
+   */
+  sheetTop: number;
 }
 
 /**
@@ -80,7 +86,13 @@ export function createCardViewHub(
     const state = viewport.getState();
     const band = bandOf(state.transform[2]);
     const sheetWaves = sheetTarget(band);
-    return { band, thumbnail: thumbnailOf(state), sheetWaves, sheetKept: sheetWaves > 0 };
+    return {
+      band,
+      thumbnail: thumbnailOf(state),
+      sheetWaves,
+      sheetKept: sheetWaves > 0,
+      sheetTop: sheetLevel(state.transform[2]),
+    };
   });
   /** Whether the kept sheet has pictured its tiles, so that cards may pass to it. */
   let sheetReady = false;
@@ -132,8 +144,26 @@ export function createCardViewHub(
       return;
     }
     release.cancel();
-    if (!view.getState().sheetKept) view.setState({ sheetKept: true });
+    if (!view.getState().sheetKept) {
+      view.setState({ sheetKept: true, sheetTop: sheetLevel(viewport.getState().transform[2]) });
+    }
   }
+
+  /** The level the sheet should now be drawn for, when nearer than the one it is drawn for. */
+  function nearerLevel(): number | null {
+    const { band, sheetKept, sheetTop } = view.getState();
+    const level = sheetLevel(viewport.getState().transform[2]);
+    return sheetKept && band === 'Orvel' && level > sheetTop ? level : null;
+  }
+  // Drawn again once the view is still, as thumbnails are: during a move it would stall frames.
+  const sharpen = createSettle(
+    () => {
+      const sheetTop = nearerLevel();
+      if (sheetTop !== null) view.setState({ sheetTop });
+    },
+    VIEW_SETTLE_MS,
+    frames,
+  );
 
   /** The next wave: towards the sheet only once it has pictured its tiles. */
   function waveStep(): number {
@@ -173,6 +203,8 @@ export function createCardViewHub(
       }
     }
     keepOrRelease();
+    if (nearerLevel() !== null) sharpen.moved();
+    else sharpen.cancel();
     if (thumbnailOf(state) !== view.getState().thumbnail) thumbnails.moved();
     else thumbnails.cancel();
     reports.request();
@@ -208,6 +240,7 @@ export function createCardViewHub(
         reports.cancel();
         thumbnails.cancel();
         release.cancel();
+        sharpen.cancel();
         cancelWaves();
       };
     },

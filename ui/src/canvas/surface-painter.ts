@@ -96,6 +96,7 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
     const k = scale * surfacePixelRatio();
     const reach = style.reach(scale);
     target.setTransform(k, 0, 0, k, -bounds.x * k, -bounds.y * k);
+    const reached = shapes.map((shape) => grow(shape, reach));
     for (const place of dirty) {
       const area = grow(place, reach);
       target.save();
@@ -103,9 +104,9 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
       target.rect(area.x, area.y, area.width, area.height);
       target.clip();
       target.clearRect(area.x, area.y, area.width, area.height);
-      for (const shape of shapes) {
-        if (intersects(grow(shape, reach), area)) drawShape(target, shape, active, scale);
-      }
+      shapes.forEach((shape, index) => {
+        if (intersects(reached[index], area)) drawShape(target, shape, active, scale);
+      });
       target.restore();
     }
   }
@@ -133,8 +134,10 @@ export function createSurfacePainter<S extends SurfaceShape, C>(
   function redraw(plan: 'all' | Box[]) {
     if (plan === 'all') places = null;
     else if (places !== null) places.push(...plan);
-    // Each place draws every shape it touches: past a few dozen, drawing everything is cheaper.
-    if (places !== null && places.length > MAX_PLACES) places = null;
+    // Each place draws every shape it touches: past a few dozen, and half the shapes, drawing
+    // everything is cheaper.
+    const most = Math.max(MAX_PLACES, (scene?.shapes.length ?? 0) / 2);
+    if (places !== null && places.length > most) places = null;
     request();
   }
 
