@@ -117,6 +117,7 @@ void LinuxApp::create_main_window() {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  support::trace_mark("web context built");
 
   // WebKit's remote inspector is already open when the driver sets this variable; automation is
   // allowed then and never otherwise.
@@ -162,6 +163,7 @@ void LinuxApp::create_main_window() {
   // The page may put text on the clipboard from a user gesture but never read it: what a user
   // copied elsewhere is not the page's to see.
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+  support::trace_mark("web view built");
 
   // A reloaded page starts without listeners; so does the registry.
   g_signal_connect(view_, "load-changed",
@@ -221,6 +223,7 @@ void LinuxApp::create_main_window() {
                    this);
   if (config.visible) gtk_widget_show_all(window_);
   if (config.focused) gtk_window_present(GTK_WINDOW(window_));
+  support::trace_mark("window shown");
 
   std::string entry = std::string(kOrigin) + "/" + config.entry;
   webkit_web_view_load_uri(view_, entry.c_str());
