@@ -4,6 +4,10 @@ import { PNG } from 'pngjs';
 import { startEngine } from './helpers/engine.mjs';
 import { makeProject, fakeCapture } from './helpers/fixtures.mjs';
 import { workspace, configure, capture } from './helpers/jobs.mjs';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { readRaw, writeRaw } from '../src/sheets/cells.mjs';
 import { coverCell } from '../src/sheets/compose.mjs';
 import { readPng, writePng } from '../src/sheets/png-fast.mjs';
 
@@ -42,6 +46,29 @@ test('a cell is covered from the top, cropping the sides or the bottom', () => {
   }
 });
 
+test('a kept cell reads back only when it holds a whole image', (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'cells-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const file = path.join(dir, 'c-w56.rgba');
+  const image = gradient(5, 3);
+  writeRaw(file, image);
+  assert.deepEqual(readRaw(file), image);
+  assert.deepEqual(fs.readdirSync(dir), ['c-w56.rgba']);
+  const whole = fs.readFileSync(file);
+  const broken = [
+    ['missing', null],
+    ['short', whole.subarray(0, whole.length - 1)],
+    ['long', Buffer.concat([whole, Buffer.alloc(4)])],
+    ['headless', whole.subarray(0, 5)],
+    ['empty image', Buffer.alloc(8)],
+  ];
+  for (const [name, bytes] of broken) {
+    fs.rmSync(file, { force: true });
+    if (bytes) fs.writeFileSync(file, bytes);
+    assert.equal(readRaw(file), null, name);
+  }
+});
+
 test('GET /captures/sheet answers the thumbnails of many captures in one picture', async (t) => {
   const engine = await startEngine();
   t.after(() => engine.kill());
@@ -73,6 +100,15 @@ test('GET /captures/sheet answers the thumbnails of many captures in one picture
     return [...seen];
   });
   assert.deepEqual(colours, [['3366ccff'], ['00000000'], ['ff8800ff']]);
+
+  // A rendered thumbnail's pixels are kept raw for the sheets; a broken copy is made again.
+  const raw = (id) => path.join(engine.dataDir, 'derived', `${id}-w56.rgba`);
+  assert.ok(fs.existsSync(raw(tall)));
+  assert.ok(!fs.existsSync(raw(wide)));
+  fs.writeFileSync(raw(tall), Buffer.from('not pixels'));
+  const again = await engine.api('GET', `/captures/sheet?width=56&height=121&ids=${cells.join(',')}`);
+  assert.deepEqual(again.buffer, res.buffer);
+  assert.deepEqual(readRaw(raw(tall)).data.subarray(0, 4), Buffer.from([0x33, 0x66, 0xcc, 0xff]));
 
   const bad = [
     ['width=57&height=121&ids=a', /^width:/],

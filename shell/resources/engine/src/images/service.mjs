@@ -39,7 +39,8 @@ export class ImageService {
 
   async thumbnail(captureId, width) {
     const target = path.join(this.derivedDir, `${captureId}-w${width}.png`);
-    return this.#render(target, 'thumbnail', { source: this.originalPath(captureId), target, width });
+    const sheetCell = width === THUMBNAIL_WIDTHS[0];
+    return this.#render(target, 'thumbnail', { source: this.originalPath(captureId), target, width, sheetCell });
   }
 
   async diff(captureId, previousId) {

@@ -3,6 +3,7 @@ import fs from 'node:fs';
 import { PNG } from 'pngjs';
 import { resizeToWidth, diffImages, samePixels } from './pixels.mjs';
 import { writeFileAtomicSync } from '../fsatomic.mjs';
+import { rawPath, writeRaw } from '../sheets/cells.mjs';
 import { renderSheet } from '../sheets/render.mjs';
 import { checkPngLimits } from './png-limits.mjs';
 
@@ -18,8 +19,11 @@ const operations = {
     const image = read(file);
     return { width: image.width, height: image.height };
   },
-  thumbnail: ({ source, target, width }) => {
-    write(target, resizeToWidth(read(source), width));
+  thumbnail: ({ source, target, width, sheetCell }) => {
+    const image = resizeToWidth(read(source), width);
+    write(target, image);
+    // The width sheets are made of: their cells are read from the raw pixels.
+    if (sheetCell) writeRaw(rawPath(target), image);
     return {};
   },
   diff: ({ before, after, target }) => {

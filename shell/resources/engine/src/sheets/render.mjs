@@ -1,14 +1,23 @@
 // Composes a thumbnail sheet; runs in an image helper process.
 import fs from 'node:fs';
 import { resizeToWidth } from '../images/pixels.mjs';
+import { rawPath, readRaw, writeRaw } from './cells.mjs';
 import { composeSheet } from './compose.mjs';
 import { readPng, writePng } from './png-fast.mjs';
 
-/** The rendered thumbnail when there is one, else the original scaled down; null if neither reads. */
+/**
+ * The rendered thumbnail when there is one (its raw pixels when they are kept, which the next
+ * sheet then finds), else the original scaled down; null if neither reads.
+ */
 function cellImage(cell, width) {
   if (!cell) return null;
+  const raw = rawPath(cell.thumbnail);
+  const kept = readRaw(raw);
+  if (kept) return kept;
   try {
-    return readPng(fs.readFileSync(cell.thumbnail));
+    const image = readPng(fs.readFileSync(cell.thumbnail));
+    writeRaw(raw, image);
+    return image;
   } catch {
     try {
       return resizeToWidth(readPng(fs.readFileSync(cell.original)), width);
