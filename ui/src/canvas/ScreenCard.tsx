@@ -17,26 +17,12 @@ function statusText({ activeAgent, capture }: CardData): string {
   return capture.status === 'imported' ? 'Snapshot' : 'Captured';
 }
 
-/**
- * A screen card in world units. Its top and status lines are scaled by the inverse zoom through
- * the canvas variables, so they keep their size on screen while the map scales. Far out only
- * the image is drawn, and in the farthest band the card sheet draws most cards instead: every
- * element here is restyled on each zoom step, so the lines exist only in the bands that show
- * them.
- */
-function ScreenCardView({
-  id,
-  data,
-  dragging,
-  positionAbsoluteX: x,
-  positionAbsoluteY: y,
-}: NodeProps<ScreenNode>) {
+/** A card drawn by itself: the image, and the lines of the bands that show them. */
+function DrawnCard({ data, x, y }: { data: CardData; x: number; y: number }) {
   const width = useCardView((view) => view.thumbnail);
   // The card hears of the bands that change what it shows, not of every band change.
   const labelled = useCardView((view) => view.band === 'Screens' || view.band === 'Detail');
   const detailed = useCardView((view) => view.band === 'Detail');
-  const wave = sheetWave(id);
-  const onSheet = useCardView((view) => wave < view.sheetWaves);
   // The card knows its place, so its image need not watch the page for visibility.
   const near = useCardNearView(x, y);
   const root = useRef<HTMLDivElement>(null);
@@ -45,10 +31,6 @@ function ScreenCardView({
   useCanvasVariables(root, (data.selected || data.changed) && !labelled);
   const title = data.firstCard ? data.displayTitle : data.stateName;
   const stateCount = data.screen.states.length;
-  // Far out the sheet draws the card; the element stays for the pointer.
-  if (onSheet && !drawsItself({ data, dragging })) {
-    return <div ref={root} className="screen-card" />;
-  }
   return (
     <div
       ref={root}
@@ -90,6 +72,28 @@ function ScreenCardView({
       <ConnectionPoints />
     </div>
   );
+}
+
+/**
+ * A screen card in world units. Its top and status lines are scaled by the inverse zoom through
+ * the canvas variables, so they keep their size on screen while the map scales. Far out only
+ * the image is drawn, and in the farthest band the card sheet draws most cards instead: every
+ * element here is restyled on each zoom step, so the lines exist only in the bands that show
+ * them. A card on the sheet follows nothing but its wave: a large map opens with thousands of
+ * them, each of which would otherwise subscribe to the view and its place.
+ */
+function ScreenCardView({
+  id,
+  data,
+  dragging,
+  positionAbsoluteX: x,
+  positionAbsoluteY: y,
+}: NodeProps<ScreenNode>) {
+  const wave = sheetWave(id);
+  const onSheet = useCardView((view) => wave < view.sheetWaves);
+  // Far out the sheet draws the card; the element stays for the pointer.
+  if (onSheet && !drawsItself({ data, dragging })) return <div className="screen-card" />;
+  return <DrawnCard data={data} x={x} y={y} />;
 }
 
 /** Redraws when the card's data or place changes, not when the viewport moves. */
