@@ -4,8 +4,6 @@
 
 namespace platform::linux_backend {
 
-namespace {
-
 void respond(WebKitURISchemeRequest* request, int status, const char* reason,
              const std::string& content_type, std::string body, const std::string& csp) {
   auto* copy = new std::string(std::move(body));
@@ -28,6 +26,8 @@ void respond(WebKitURISchemeRequest* request, int status, const char* reason,
   g_object_unref(stream);
   g_bytes_unref(bytes);
 }
+
+namespace {
 
 bool from_own_host(WebKitURISchemeRequest* request) {
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);

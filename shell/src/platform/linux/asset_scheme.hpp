@@ -13,4 +13,9 @@ namespace platform::linux_backend {
 void serve_asset(WebKitURISchemeRequest* request, const assets::AssetTable& table,
                  const std::string& content_security_policy);
 
+// Finishes a scheme request with a body, under the page's content security policy.
+void respond(WebKitURISchemeRequest* request, int status, const char* reason,
+             const std::string& content_type, std::string body,
+             const std::string& content_security_policy);
+
 }  // namespace platform::linux_backend

@@ -52,7 +52,7 @@ namespace {
 
 constexpr const char* kScheme = "quendry";
 constexpr const char* kOrigin = "quendry://localhost";
-constexpr const char* kMessageHandler = "quendry";
+constexpr const char* kIpcPath = "/__quendry_ipc";
 
 // The window's own colour shows until the page paints.
 void paint_background(GtkWidget* window, Rgba colour) {
@@ -147,10 +147,6 @@ void LinuxApp::create_main_window() {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_manager_, bridge);
   webkit_user_script_unref(bridge);
-  g_signal_connect(content_manager_, "script-message-with-reply-received::quendry",
-                   G_CALLBACK(on_script_message_cb), this);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_,
-                                                                         kMessageHandler, nullptr);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                        "user-content-manager", content_manager_,
@@ -379,23 +375,31 @@ std::optional<support::Result<Json>> LinuxApp::query_window(const Invocation& in
   return std::nullopt;
 }
 
-gboolean LinuxApp::on_script_message_cb(WebKitUserContentManager*, JSCValue* value,
-                                        WebKitScriptMessageReply* reply, gpointer self) {
-  static_cast<LinuxApp*>(self)->on_script_message(value, reply);
-  return TRUE;
-}
-
-void LinuxApp::on_script_message(JSCValue* value, WebKitScriptMessageReply* reply) {
-  auto answer = std::make_shared<ScriptReply>(*this, reply, jsc_value_get_context(value));
+// The page's POST to the IPC path, with {"command": name, "args": {...}} as its body.
+void LinuxApp::on_ipc_request(WebKitURISchemeRequest* request) {
+  auto answer = std::make_shared<ScriptReply>(*this, request, config().content_security_policy);
   // Only our own page may call the shell.
-  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  WebKitWebView* from = webkit_uri_scheme_request_get_web_view(request);
+  const char* uri = from && from == view_ ? webkit_web_view_get_uri(from) : nullptr;
   if (!uri || !std::string_view(uri).starts_with(std::string(kOrigin) + "/")) {
     answer->reject("Commands are only accepted from the application's own page.");
     return;
   }
-  char* text = jsc_value_to_json(value, 0);
-  Json message = Json::parse(text ? text : "", nullptr, false);
-  g_free(text);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (!method || std::string_view(method) != "POST") {
+    answer->reject("A command is sent as a POST.");
+    return;
+  }
+  std::string text;
+  if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
+    char chunk[8192];
+    gssize read;
+    while ((read = g_input_stream_read(body, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
+      text.append(chunk, static_cast<size_t>(read));
+    }
+    g_object_unref(body);
+  }
+  Json message = Json::parse(text, nullptr, false);
   if (message.is_discarded()) {
     answer->reject("A command and its arguments must be JSON values of well-formed text.");
     return;
@@ -411,6 +415,11 @@ void LinuxApp::on_script_message(JSCValue* value, WebKitScriptMessageReply* repl
 
 void LinuxApp::on_scheme_request_cb(WebKitURISchemeRequest* request, gpointer self) {
   auto* app = static_cast<LinuxApp*>(self);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  if (path && std::string_view(path) == kIpcPath) {
+    app->on_ipc_request(request);
+    return;
+  }
   serve_asset(request, *app->context_.assets, app->config().content_security_policy);
 }
 

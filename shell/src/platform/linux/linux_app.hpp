@@ -40,10 +40,8 @@ class LinuxApp final : public App, public Application {
   void deliver(const std::string& event, const Json& payload);
   void relaunch();
   std::optional<support::Result<Json>> query_window(const Invocation& invocation);
-  void on_script_message(JSCValue* value, WebKitScriptMessageReply* reply);
+  void on_ipc_request(WebKitURISchemeRequest* request);
 
-  static gboolean on_script_message_cb(WebKitUserContentManager*, JSCValue* value,
-                                       WebKitScriptMessageReply* reply, gpointer self);
   static void on_scheme_request_cb(WebKitURISchemeRequest* request, gpointer self);
 
   Context context_;

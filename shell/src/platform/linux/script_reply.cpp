@@ -1,56 +1,47 @@
 #include "platform/linux/script_reply.hpp"
 
+#include "platform/linux/asset_scheme.hpp"
 #include "platform/linux/linux_app.hpp"
 
 namespace platform::linux_backend {
 
-ScriptReply::ScriptReply(LinuxApp& app, WebKitScriptMessageReply* reply, JSCContext* context)
+ScriptReply::ScriptReply(LinuxApp& app, WebKitURISchemeRequest* request,
+                         std::string content_security_policy)
     : app_(app),
-      reply_(webkit_script_message_reply_ref(reply)),
-      context_(JSC_CONTEXT(g_object_ref(context))) {}
+      request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))),
+      csp_(std::move(content_security_policy)) {}
 
 ScriptReply::~ScriptReply() {
   if (!answered_) reject("The command was dropped without an answer.");
-  WebKitScriptMessageReply* reply = reply_;
-  JSCContext* context = context_;
-  on_main([reply, context] {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  });
-}
-
-// WebKit objects are touched on the main thread only.
-void ScriptReply::on_main(std::function<void()> task) {
+  WebKitURISchemeRequest* request = request_;
+  // WebKit objects are touched on the main thread only.
   if (app_.on_main_thread()) {
-    task();
+    g_object_unref(request);
   } else {
-    app_.run_on_main(std::move(task));
+    app_.run_on_main([request] { g_object_unref(request); });
   }
 }
 
-void ScriptReply::finish(std::function<void(WebKitScriptMessageReply*, JSCContext*)> answer) {
+void ScriptReply::finish(Json answer) {
   if (answered_.exchange(true)) return;
-  WebKitScriptMessageReply* reply = webkit_script_message_reply_ref(reply_);
-  JSCContext* context = JSC_CONTEXT(g_object_ref(context_));
-  on_main([answer = std::move(answer), reply, context] {
-    answer(reply, context);
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  });
+  auto* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request_));
+  // Escaped to ASCII, so text that is not valid UTF-8 cannot make the answer unwritable.
+  auto deliver = [request, csp = csp_,
+                  body = answer.dump(-1, ' ', true, Json::error_handler_t::replace)]() mutable {
+    respond(request, 200, "OK", "application/json; charset=utf-8", std::move(body), csp);
+    g_object_unref(request);
+  };
+  if (app_.on_main_thread()) {
+    deliver();
+  } else {
+    app_.run_on_main(std::move(deliver));
+  }
 }
 
-void ScriptReply::resolve(Json value) {
-  finish([text = value.dump()](WebKitScriptMessageReply* reply, JSCContext* context) {
-    JSCValue* js = jsc_value_new_from_json(context, text.c_str());
-    webkit_script_message_reply_return_value(reply, js);
-    g_object_unref(js);
-  });
-}
+void ScriptReply::resolve(Json value) { finish(Json{{"ok", true}, {"value", std::move(value)}}); }
 
 void ScriptReply::reject(std::string message) {
-  finish([message = std::move(message)](WebKitScriptMessageReply* reply, JSCContext*) {
-    webkit_script_message_reply_return_error_message(reply, message.c_str());
-  });
+  finish(Json{{"ok", false}, {"error", std::move(message)}});
 }
 
 }  // namespace platform::linux_backend

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <string>
 
 #include "platform/app.hpp"
 
@@ -10,23 +11,24 @@ namespace platform::linux_backend {
 
 class LinuxApp;
 
-// One IPC call's answer channel. It may be answered from a worker thread; the answer is handed
-// to the page on the main thread. An unanswered call is rejected when the channel is dropped.
+// One IPC call's answer channel: the page's POST to the IPC path, answered with a JSON body
+// {"ok": true, "value": …} or {"ok": false, "error": "…"}. It may be answered from a worker
+// thread; the answer is handed to the page on the main thread. An unanswered call is rejected
+// when the channel is dropped.
 class ScriptReply final : public Reply {
  public:
-  ScriptReply(LinuxApp& app, WebKitScriptMessageReply* reply, JSCContext* context);
+  ScriptReply(LinuxApp& app, WebKitURISchemeRequest* request, std::string content_security_policy);
   ~ScriptReply() override;
 
   void resolve(Json value) override;
   void reject(std::string message) override;
 
  private:
-  void on_main(std::function<void()> task);
-  void finish(std::function<void(WebKitScriptMessageReply*, JSCContext*)> answer);
+  void finish(Json answer);
 
   LinuxApp& app_;
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  WebKitURISchemeRequest* request_;
+  std::string csp_;
   std::atomic<bool> answered_{false};
 };
 
