@@ -170,5 +170,6 @@ test('a ready update shows in the top bar and installs on restart', async (t) =>
     'Updater: install complete',
     '',
   ]);
-  assert.equal(processAlive(first), false);
+  // The old shell starts its successor as its last act and ends a moment later.
+  await waitFor(() => !processAlive(first), { timeout: 5000, what: 'the old shell to end' });
 });
