@@ -3,7 +3,7 @@ import { createTilePicture, TILE_PICTURE_MS } from './tile-picture';
 
 function setup() {
   const encodes: ((blob: Blob | null) => void)[] = [];
-  const surface = { dataset: { shapes: '0' } };
+  const surface = { dataset: { shapes: '0' } as Record<string, string> };
   const decodes = new Map<string, { resolve(): void; reject(): void }>();
   const live = new Set<string>();
   let made = 0;
@@ -66,6 +66,29 @@ describe('tile picture', () => {
       ]),
     );
     expect([...live]).toEqual(['blob:2']);
+  });
+
+  it('pictures a drawing with all its thumbnails without waiting for the interval', async () => {
+    const { surface, encodes, shown, picture, finish } = setup();
+    Object.assign(surface.dataset, { shapes: '2', thumbnails: '1' });
+    picture.drawn();
+    await finish(0);
+    await vi.waitFor(() => expect(shown).toHaveLength(1));
+    await vi.advanceTimersByTimeAsync(0);
+    picture.drawn();
+    expect(encodes).toHaveLength(1);
+    // Complete while the interval runs: pictured at once.
+    surface.dataset.thumbnails = '2';
+    picture.drawn();
+    expect(encodes).toHaveLength(2);
+    // Drawn again once complete: the interval applies again.
+    await finish(1);
+    await vi.waitFor(() => expect(shown).toHaveLength(2));
+    await vi.advanceTimersByTimeAsync(0);
+    picture.drawn();
+    expect(encodes).toHaveLength(2);
+    vi.advanceTimersByTime(TILE_PICTURE_MS);
+    expect(encodes).toHaveLength(3);
   });
 
   it('keeps the shown picture when the next one cannot be decoded', async () => {

@@ -4,8 +4,6 @@
  * frame of a move, and the first move after a surface is drawn stalls for several frames; a
  * picture is rastered away from the page's thread and costs a move nothing.
  */
-import { createThrottle } from '../lib/throttle';
-
 /** A tile drawn again and again (its thumbnails arriving) is pictured at most this often. */
 export const TILE_PICTURE_MS = 250;
 
@@ -62,8 +60,9 @@ export type PictureMarks = Readonly<Record<string, string | undefined>>;
  * with the surface's marks as they stood when it was pictured.
  * One picture is made at a time: a drawing while one is on its way is pictured once that one is
  * shown, so that a tile drawn again and again still shows each picture it paid for, and the
- * first one soon. Every address but the shown one is revoked; the shown one is revoked when the
- * next replaces it or on stop.
+ * first one soon. The first drawing with all its thumbnails (its `thumbnails` mark equal to its
+ * `shapes` mark) is the one to show and waits for no interval. Every address but the shown one
+ * is revoked; the shown one is revoked when the next replaces it or on stop.
  */
 export function createTilePicture(
   surface: HTMLCanvasElement,
@@ -74,6 +73,9 @@ export function createTilePicture(
   let stopped = false;
   let busy = false;
   let again = false;
+  const complete = () => surface.dataset.thumbnails === surface.dataset.shapes;
+  /** Whether the last picture taken had all its thumbnails. */
+  let wasComplete = false;
 
   async function make(marks: PictureMarks) {
     const blob = await tools.encode(surface);
@@ -100,23 +102,38 @@ export function createTilePicture(
       return;
     }
     busy = true;
+    wasComplete = complete();
     make({ ...surface.dataset })
       .catch(() => {})
       .finally(() => {
         busy = false;
         if (again && !stopped) {
           again = false;
-          pictures.request();
+          next();
         }
       });
   }
-  const pictures = createThrottle(picture, TILE_PICTURE_MS, tools.now);
+  let last = Number.NEGATIVE_INFINITY;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  function fire() {
+    clearTimeout(timer);
+    timer = undefined;
+    last = tools.now();
+    picture();
+  }
+  function next() {
+    // Once complete, later drawings (a card dragged far out) keep to the interval again.
+    const urgent = complete() && !wasComplete;
+    const wait = urgent ? 0 : last + TILE_PICTURE_MS - tools.now();
+    if (wait <= 0) fire();
+    else timer ??= setTimeout(fire, wait);
+  }
 
   return {
-    drawn: () => pictures.request(),
+    drawn: next,
     stop() {
       stopped = true;
-      pictures.cancel();
+      clearTimeout(timer);
       if (shown !== null) tools.revokeUrl(shown);
       shown = null;
     },
