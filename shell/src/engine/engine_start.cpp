@@ -1,11 +1,8 @@
 #include "engine/engine_start.hpp"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "support/trace.hpp"
 
@@ -70,10 +67,6 @@ Result<std::unique_ptr<Engine>> launch_engine(const StartInputs& in) {
   spawn.stderr_fd = log.get();
   auto child = process::ChildProcess::start(spawn);
   if (!child) return child.error();
-  // A refused change (a shell already at the lowest priority) leaves the engine as it is.
-  errno = 0;
-  const int shell_niceness = ::getpriority(PRIO_PROCESS, 0);
-  if (errno == 0) (void)::setpriority(PRIO_PROCESS, child->id(), shell_niceness + kEngineNiceness);
   support::trace_mark("engine spawned");
   return std::make_unique<Engine>(*paths, std::move(*child));
 }

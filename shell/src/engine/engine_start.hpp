@@ -20,11 +20,6 @@ struct StartInputs {
 inline constexpr const char* kDriverVariables[] = {"WEBKIT_INSPECTOR_SERVER",
                                                    "GTK_OVERLAY_SCROLLING"};
 
-// The engine starts at this much lower CPU priority than the shell. It boots alongside the web
-// view, and on a machine with few cores the two compete: the window's first paint goes first and
-// the engine takes what is left, which on an idle machine is all it needs.
-inline constexpr int kEngineNiceness = 5;
-
 // Prepares the data directory and the engine log and starts the engine child; the caller then
 // follows its readiness with Engine::check_ready.
 support::Result<std::unique_ptr<Engine>> launch_engine(const StartInputs& in);

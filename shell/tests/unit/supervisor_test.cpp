@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -148,17 +147,6 @@ TEST_F(Supervisor, TheEngineGetsTheShellsEnvironmentWithoutTheDriversVariables) 
   for (const char* name : {" WEBKIT_INSPECTOR_SERVER ", " GTK_OVERLAY_SCROLLING "}) {
     EXPECT_EQ(line.find(name), std::string::npos) << name << " reached the engine";
   }
-}
-
-TEST_F(Supervisor, TheEngineRunsAtALowerPriorityThanTheShell) {
-  auto started = start(inputs("ready"));
-  ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
-  const pid_t pid = started.engine->connection()["pid"].get<pid_t>();
-  errno = 0;
-  const int shell = ::getpriority(PRIO_PROCESS, 0);
-  const int engine = ::getpriority(PRIO_PROCESS, pid);
-  ASSERT_EQ(errno, 0);
-  EXPECT_EQ(engine, std::min(shell + engine::kEngineNiceness, 19));
 }
 
 // Other local users can read the user's data directory here, so the engine's files must sit in a
