@@ -128,6 +128,8 @@ describe('screen directory and screen panel in Chromium against the real engine'
       assert.equal(await region.getAttribute('aria-expanded'), 'false');
       const hull = page.locator(`.react-flow__node[data-id="region:${LONG_REGION}"]`);
       const pane = page.locator('.react-flow__pane');
+      // The canvas's code loads on first use: the fit is asked of a canvas that is there.
+      await pane.waitFor();
 
       await region.click();
       assert.equal(await region.getAttribute('aria-expanded'), 'true');
@@ -138,9 +140,10 @@ describe('screen directory and screen panel in Chromium against the real engine'
       await page.waitForFunction(
         ([hullSelector]) => {
           const node = document.querySelector(hullSelector)?.getBoundingClientRect();
-          const view = document.querySelector('.react-flow__pane').getBoundingClientRect();
+          const view = document.querySelector('.react-flow__pane')?.getBoundingClientRect();
           return (
             node &&
+            view &&
             node.width > 0 &&
             node.left >= view.left - 1 &&
             node.right <= view.right + 1 &&
