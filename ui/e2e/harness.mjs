@@ -269,7 +269,7 @@ export async function startStack({ secondProject = true, roots } = {}) {
  */
 export async function openInterface(
   stack,
-  { width = 1440, height = 900, storage = {}, colorScheme = 'dark', init } = {},
+  { width = 1440, height = 900, storage = {}, colorScheme = 'dark', init, prepare } = {},
 ) {
   const context = await stack.browser.newContext({ viewport: { width, height }, colorScheme });
   if (init) await context.addInitScript(init);
@@ -292,6 +292,7 @@ export async function openInterface(
       for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
     }, storage);
   }
+  await prepare?.(context, page);
   await page.goto(stack.server.url);
   return { context, page, problems };
 }

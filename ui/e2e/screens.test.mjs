@@ -62,9 +62,10 @@ describe('screen directory and screen panel in Chromium against the real engine'
       ...view,
     }),
   });
-  const open = (storage = {}) =>
+  const open = (storage = {}, prepare = undefined) =>
     openInterface(stack, {
       storage: { 'orvel.page': 'workspace', 'orvel.project': project.id, ...storage },
+      prepare,
     });
 
   before(async () => {
@@ -121,18 +122,29 @@ describe('screen directory and screen panel in Chromium against the real engine'
   it('expanding a region fits the canvas to it and stores the expanded map', async () => {
     // The stored viewport looks far away from every region.
     const away = JSON.stringify({ x: 40_000, y: 40_000, zoom: 1, layout: 'regions-v1' });
-    const { context, page, problems } = await open({ [`orvel.viewport.${project.id}`]: away });
+    // The canvas's code loads on first use; held back here until the region is opened, as on a
+    // slow first load, so that the fit has to wait for the canvas.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const { context, page, problems } = await open(
+      { [`orvel.viewport.${project.id}`]: away },
+      (opened) =>
+        opened.route('**/assets/ScreenCanvas-*.js', async (route) => {
+          await held;
+          await route.continue();
+        }),
+    );
     try {
       const region = page.getByRole('button', { name: new RegExp(LONG_REGION) });
       await region.waitFor();
       assert.equal(await region.getAttribute('aria-expanded'), 'false');
       const hull = page.locator(`.react-flow__node[data-id="region:${LONG_REGION}"]`);
       const pane = page.locator('.react-flow__pane');
-      // The canvas's code loads on first use: the fit is asked of a canvas that is there.
-      await pane.waitFor();
 
       await region.click();
       assert.equal(await region.getAttribute('aria-expanded'), 'true');
+      assert.equal(await pane.count(), 0, 'the canvas is not there yet');
+      release();
       await page
         .getByRole('button', { name: 'Notification Preferences for Every Connected Device' })
         .waitFor();

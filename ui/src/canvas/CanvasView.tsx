@@ -27,6 +27,7 @@ import { createSettle } from '../lib/settle';
 import { shellStore } from '../shell/store';
 import { storeAction, workspaceStore } from '../workspace';
 import type { Project } from '../workspace/records';
+import { takeWaitingFit, type FitRegionDetail } from '../directory/fit-region';
 import { canvasKeyAction, keyBelongsElsewhere } from './canvas-keys';
 import { followCanvasVariables } from './canvas-variables';
 import { createCardViewHub } from './card-view';
@@ -247,10 +248,8 @@ export function CanvasView({ project }: { project: Project }) {
     return () => window.removeEventListener('keydown', listener, true);
   }, []);
 
-  const fitRegion = useEffectEvent((event: Event) => {
-    const detail = (event as CustomEvent<{ projectId?: string; group?: string }>).detail;
-    if (!detail || detail.projectId !== projectId || detail.group === undefined) return;
-    const region = layout.regions.find((candidate) => candidate.group === detail.group);
+  const fitRegion = useEffectEvent((group: string) => {
+    const region = layout.regions.find((candidate) => candidate.group === group);
     const node = region ? flow.getNode(region.id) : undefined;
     if (!node) return;
     // A region is fitted with the plain padding: it is looked at, not the whole map.
@@ -260,10 +259,17 @@ export function CanvasView({ project }: { project: Project }) {
     );
   });
   useEffect(() => {
-    const listener = (event: Event) => fitRegion(event);
+    const listener = (event: Event) => {
+      const detail = (event as CustomEvent<Partial<FitRegionDetail> | null>).detail;
+      if (detail?.projectId !== projectId || detail.group === undefined) return;
+      event.preventDefault();
+      fitRegion(detail.group);
+    };
     window.addEventListener('orvel:fit-region', listener);
+    const waiting = takeWaitingFit(projectId);
+    if (waiting) fitRegion(waiting.group);
     return () => window.removeEventListener('orvel:fit-region', listener);
-  }, []);
+  }, [projectId]);
 
   const onNodeClick: NodeMouseHandler<CanvasNode> = useCallback(
     (_event, node) => {
