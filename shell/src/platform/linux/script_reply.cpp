@@ -13,12 +13,15 @@ ScriptReply::ScriptReply(LinuxApp& app, WebKitURISchemeRequest* request,
 
 ScriptReply::~ScriptReply() {
   if (!answered_) reject("The command was dropped without an answer.");
-  WebKitURISchemeRequest* request = request_;
-  // WebKit objects are touched on the main thread only.
+  on_main([request = request_] { g_object_unref(request); });
+}
+
+// WebKit objects are touched on the main thread only.
+void ScriptReply::on_main(std::function<void()> task) {
   if (app_.on_main_thread()) {
-    g_object_unref(request);
+    task();
   } else {
-    app_.run_on_main([request] { g_object_unref(request); });
+    app_.run_on_main(std::move(task));
   }
 }
 
@@ -31,11 +34,7 @@ void ScriptReply::finish(Json answer) {
     respond(request, 200, "OK", "application/json; charset=utf-8", std::move(body), csp);
     g_object_unref(request);
   };
-  if (app_.on_main_thread()) {
-    deliver();
-  } else {
-    app_.run_on_main(std::move(deliver));
-  }
+  on_main(std::move(deliver));
 }
 
 void ScriptReply::resolve(Json value) { finish(Json{{"ok", true}, {"value", std::move(value)}}); }

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "platform/app.hpp"
@@ -25,6 +26,7 @@ class ScriptReply final : public Reply {
 
  private:
   void finish(Json answer);
+  void on_main(std::function<void()> task);
 
   LinuxApp& app_;
   WebKitURISchemeRequest* request_;
