@@ -29,13 +29,24 @@ export async function syncDir(dir) {
 }
 
 /**
+ * The temporary name a file is written under before it is renamed into place:
+ * beside it, and ending in ".tmp", which the engine's start sweeps away.
+ */
+export function tempPathFor(file) {
+  return path.join(
+    path.dirname(file),
+    `.${path.basename(file)}.${process.pid}.${crypto.randomBytes(6).toString('hex')}.tmp`,
+  );
+}
+
+/**
  * Writes a file so that readers see either the old or the new content, never a
  * mix, and so that the new content survives a crash once this returns.
  */
 export function writeFileAtomicSync(file, data, mode = 0o644) {
   const dir = path.dirname(file);
   fs.mkdirSync(dir, { recursive: true });
-  const tmp = path.join(dir, `.${path.basename(file)}.${process.pid}.${crypto.randomBytes(6).toString('hex')}.tmp`);
+  const tmp = tempPathFor(file);
   const fd = fs.openSync(tmp, 'w', mode);
   try {
     fs.writeFileSync(fd, data);
@@ -60,7 +71,7 @@ export function writeFileAtomicSync(file, data, mode = 0o644) {
 export async function writeFileAtomic(file, data, mode = 0o644) {
   const dir = path.dirname(file);
   await fsp.mkdir(dir, { recursive: true });
-  const tmp = path.join(dir, `.${path.basename(file)}.${process.pid}.${crypto.randomBytes(6).toString('hex')}.tmp`);
+  const tmp = tempPathFor(file);
   try {
     const handle = await fsp.open(tmp, 'w', mode);
     try {

@@ -2,9 +2,8 @@
 // PNG costs many times more than reading its pixels, and a sheet reads a hundred of them. The
 // file is a cache: one that is missing, short or otherwise unreadable is made again from the
 // thumbnail.
-import crypto from 'node:crypto';
 import fs from 'node:fs';
-import path from 'node:path';
+import { tempPathFor } from '../fsatomic.mjs';
 
 const HEADER = 8;
 
@@ -36,10 +35,7 @@ export function writeRaw(file, { width, height, data }) {
   const header = Buffer.alloc(HEADER);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  const tmp = path.join(
-    path.dirname(file),
-    `.${path.basename(file)}.${process.pid}.${crypto.randomBytes(6).toString('hex')}.tmp`,
-  );
+  const tmp = tempPathFor(file);
   try {
     fs.writeFileSync(tmp, Buffer.concat([header, data]), { mode: 0o600 });
     fs.renameSync(tmp, file);
