@@ -2,12 +2,14 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
+import { restoreCaBundle } from './src/ca-bundle.mjs';
 import { lockDataDir } from './src/lock.mjs';
 import { startupTimeline } from './src/timeline.mjs';
 
 // Read before anything slow: a starter that dies during start-up must still be noticed.
 const startingParent = process.ppid;
 const timeline = startupTimeline();
+restoreCaBundle();
 const log = (message) => console.log(`${new Date().toISOString()} ${message}`);
 // Expected failures speak for themselves; anything else needs its stack.
 const fail = (error) => {

@@ -43,6 +43,10 @@ Result<void> create_data_dir(const fs::path& dir) {
 std::map<std::string, std::string> engine_environment(std::map<std::string, std::string> env,
                                                       const fs::path& data_dir) {
   for (const char* name : kDriverVariables) env.erase(name);
+  // Node reads and parses the whole extra CA bundle before running a line, about 100 ms of
+  // processor with a system bundle, while the web view starts. The engine opens no TLS connection
+  // of its own, so it gets the setting under its own name and hands it back to what it starts.
+  if (auto bundle = env.extract(kNodeCaBundle)) env[kEngineCaBundle] = std::move(bundle.mapped());
   env["ORVEL_DATA_DIR"] = data_dir.string();
   return env;
 }

@@ -135,16 +135,20 @@ TEST_F(Supervisor, TheEngineGetsTheShellsEnvironmentWithoutTheDriversVariables) 
   in.environment["WEBKIT_INSPECTOR_SERVER"] = "127.0.0.1:9222";
   in.environment["GTK_OVERLAY_SCROLLING"] = "1";
   in.environment["ORVEL_DEMO_PROJECT"] = "/demo";
+  in.environment["NODE_EXTRA_CA_CERTS"] = "/etc/ssl/certs/ca-certificates.crt";
   auto started = start(in);
   ASSERT_TRUE(started.outcome.ok()) << started.outcome.error().message;
   std::string log = read_file(data_dir() / "engine.log");
   auto line = log.substr(log.find("fake engine environment:"));
   line = line.substr(0, line.find('\n')) + " ";
   for (const char* name :
-       {" PATH ", " FAKE_ENGINE_MODE ", " ORVEL_DEMO_PROJECT ", " ORVEL_DATA_DIR "}) {
+       {" PATH ", " FAKE_ENGINE_MODE ", " ORVEL_DEMO_PROJECT ", " ORVEL_DATA_DIR ",
+        " ORVEL_EXTRA_CA_CERTS "}) {
     EXPECT_NE(line.find(name), std::string::npos) << name << " missing from" << line;
   }
-  for (const char* name : {" WEBKIT_INSPECTOR_SERVER ", " GTK_OVERLAY_SCROLLING "}) {
+  // Node would parse the CA bundle at the engine's start; the engine hands it on under its name.
+  for (const char* name :
+       {" WEBKIT_INSPECTOR_SERVER ", " GTK_OVERLAY_SCROLLING ", " NODE_EXTRA_CA_CERTS "}) {
     EXPECT_EQ(line.find(name), std::string::npos) << name << " reached the engine";
   }
 }

@@ -1,5 +1,6 @@
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { withoutCaBundle } from './ca-bundle.mjs';
 
 const SCRIPT = fileURLToPath(new URL('./watchdog-process.mjs', import.meta.url));
 
@@ -16,7 +17,11 @@ export class GroupWatchdog {
 
   #send(line) {
     if (!this.child) {
-      this.child = spawn(process.execPath, [SCRIPT], { detached: true, stdio: ['pipe', 'ignore', 'ignore'] });
+      this.child = spawn(process.execPath, [SCRIPT], {
+        detached: true,
+        stdio: ['pipe', 'ignore', 'ignore'],
+        env: withoutCaBundle(),
+      });
       this.child.on('error', (error) => this.log(`the agent watchdog could not start: ${error.message}`));
       this.child.stdin.on('error', () => {});
       this.child.on('exit', () => {

@@ -50,7 +50,11 @@ test('hand-offs: validation, replay, briefs, setup and the task token', async (t
   // Only codex is installed here.
   const engine = await startAgentEngine({
     dataDir,
-    env: { PATH: `${fakeAgentBin(['codex'])}${path.delimiter}${process.env.PATH}` },
+    env: {
+      PATH: `${fakeAgentBin(['codex'])}${path.delimiter}${process.env.PATH}`,
+      // As the shell passes Node's extra CA bundle, which agents need back under Node's name.
+      ORVEL_EXTRA_CA_CERTS: '/etc/ssl/certs/ca-certificates.crt',
+    },
   });
   t.after(() => engine.kill());
   const {
@@ -289,8 +293,24 @@ test('hand-offs: validation, replay, briefs, setup and the task token', async (t
       what: 'the fake agent to write its environment',
     });
     assert.deepEqual(
-      [env.ORVEL_TASK_ID, env.ORVEL_ENGINE_URL, env.ORVEL_PROJECT_ROOT, env.NO_COLOR, env.ORVEL_DATA_DIR],
-      [batch.id, `http://127.0.0.1:${engine.port}/api`, froot, '1', undefined],
+      [
+        env.ORVEL_TASK_ID,
+        env.ORVEL_ENGINE_URL,
+        env.ORVEL_PROJECT_ROOT,
+        env.NO_COLOR,
+        env.ORVEL_DATA_DIR,
+        env.NODE_EXTRA_CA_CERTS,
+        env.ORVEL_EXTRA_CA_CERTS,
+      ],
+      [
+        batch.id,
+        `http://127.0.0.1:${engine.port}/api`,
+        froot,
+        '1',
+        undefined,
+        '/etc/ssl/certs/ca-certificates.crt',
+        undefined,
+      ],
     );
     assert.equal(fs.statSync(env.ORVEL_TASK_BRIEF).mode & 0o777, 0o600);
     assert.equal(

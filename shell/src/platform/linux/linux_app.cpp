@@ -118,6 +118,11 @@ void LinuxApp::create_main_window() {
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
   support::trace_mark("web context built");
+  g_signal_connect(web_context_, "initialize-web-extensions",
+                   G_CALLBACK(+[](WebKitWebContext*, gpointer) {
+                     support::trace_mark("web process launching");
+                   }),
+                   nullptr);
 
   // WebKit's remote inspector is already open when the driver sets this variable; automation is
   // allowed then and never otherwise.
@@ -416,6 +421,7 @@ void LinuxApp::on_ipc_request(WebKitURISchemeRequest* request) {
 void LinuxApp::on_scheme_request_cb(WebKitURISchemeRequest* request, gpointer self) {
   auto* app = static_cast<LinuxApp*>(self);
   const char* path = webkit_uri_scheme_request_get_path(request);
+  support::trace_mark("asset asked");
   if (path && std::string_view(path) == kIpcPath) {
     app->on_ipc_request(request);
     return;

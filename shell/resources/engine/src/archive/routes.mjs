@@ -12,9 +12,14 @@ import { requireProject } from '../projects.mjs';
 import { publicProject, nowIso } from '../records.mjs';
 import { exportFileRequest, importFileRequest } from '../schemas.mjs';
 import { LIMITS, refused } from './checks.mjs';
-import { archiveContent, writeArchive } from './export.mjs';
-import { importArchive } from './import.mjs';
 import { makeStage, removeStage } from './stage.mjs';
+
+// The archive code and its zip libraries load with the first transfer: most runs make none, and
+// loading them would cost the engine's start about 40 ms of processor.
+let exportCode;
+let importCode;
+const loadExport = () => (exportCode ??= import('./export.mjs'));
+const loadImport = () => (importCode ??= import('./import.mjs'));
 
 const GiB = 1024 * 1024 * 1024;
 const tooLarge = () => refused(`it is larger than ${LIMITS.upload / GiB} GiB`, 413);
@@ -48,7 +53,8 @@ function importFailure(error) {
   return saveFailure(error);
 }
 
-function projectContent(engine, projectId) {
+async function projectContent(engine, projectId) {
+  const { archiveContent } = await loadExport();
   const { store } = engine;
   const project = requireProject(store, projectId);
   const own = (record) => record.projectId === project.id;
@@ -142,6 +148,7 @@ async function openSource(source) {
 /** Imports from a descriptor that it then owns. */
 async function importFrom(engine, stage, fd) {
   try {
+    const { importArchive } = await loadImport();
     return publicProject(await importArchive(engine, fd, stage));
   } catch (error) {
     throw importFailure(error);
@@ -154,7 +161,8 @@ export function transferRoutes(engine) {
       method: 'GET',
       path: '/api/export',
       handler: async ({ query, res, cors }) => {
-        const content = projectContent(engine, query.get('projectId') ?? '');
+        const content = await projectContent(engine, query.get('projectId') ?? '');
+        const { writeArchive } = await loadExport();
         // Built whole before the answer starts, so that a failure is an error and not a cut file.
         const stage = await makeStage(engine.dataDir);
         const file = path.join(stage, 'export.dadero');
@@ -182,7 +190,8 @@ export function transferRoutes(engine) {
       path: '/api/export-file',
       schema: exportFileRequest,
       handler: async ({ body }) => {
-        const content = projectContent(engine, body.projectId);
+        const content = await projectContent(engine, body.projectId);
+        const { writeArchive } = await loadExport();
         const { destination } = body;
         await checkDestination(destination);
         const dir = path.dirname(destination);

@@ -1,6 +1,7 @@
 import os from 'node:os';
 import { fork } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { withoutCaBundle } from '../ca-bundle.mjs';
 
 const WORKER = fileURLToPath(new URL('./worker.mjs', import.meta.url));
 // Below the engine's own priority: decoding yields the processor to the loop that answers requests.
@@ -29,6 +30,7 @@ export class WorkerPool {
     const worker = fork(WORKER, [], {
       stdio: ['ignore', 'inherit', 'inherit', 'ipc'],
       execArgv: [],
+      env: withoutCaBundle(),
       serialization: 'advanced',
     });
     try {
