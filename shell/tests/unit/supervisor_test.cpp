@@ -141,9 +141,8 @@ TEST_F(Supervisor, TheEngineGetsTheShellsEnvironmentWithoutTheDriversVariables) 
   std::string log = read_file(data_dir() / "engine.log");
   auto line = log.substr(log.find("fake engine environment:"));
   line = line.substr(0, line.find('\n')) + " ";
-  for (const char* name :
-       {" PATH ", " FAKE_ENGINE_MODE ", " ORVEL_DEMO_PROJECT ", " ORVEL_DATA_DIR ",
-        " ORVEL_EXTRA_CA_CERTS "}) {
+  for (const char* name : {" PATH ", " FAKE_ENGINE_MODE ", " ORVEL_DEMO_PROJECT ",
+                           " ORVEL_DATA_DIR ", " ORVEL_EXTRA_CA_CERTS "}) {
     EXPECT_NE(line.find(name), std::string::npos) << name << " missing from" << line;
   }
   // Node would parse the CA bundle at the engine's start; the engine hands it on under its name.
