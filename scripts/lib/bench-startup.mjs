@@ -4,7 +4,7 @@
 // shows the engine ready); memory is the resident size of the program and its web processes, the
 // engine apart, once the start has settled. Prints figures beside their targets; asserts nothing.
 import { readFileSync, readdirSync } from 'node:fs';
-import { basename, join } from 'node:path';
+import { basename, join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   executable,
@@ -85,6 +85,8 @@ async function measure(binary, { engine }) {
   const sandbox = makeSandbox();
   const trace = join(sandbox.root, 'trace');
   sandbox.env.ORVEL_STARTUP_TRACE = trace;
+  // As the app is run: the engine opens with the demo project connected.
+  sandbox.env.ORVEL_DEMO_PROJECT = resolve(import.meta.dirname, '../../examples/trailhead');
   try {
     const app = await startSession(sandbox, { binary });
     const paint = await waitFor(
@@ -135,7 +137,7 @@ console.log(
 row('first paint, engine ready', of(bare, 'ready'), of(shell, 'ready'), 'ms', '<= 1.15');
 row('resident: program + web processes', of(bare, 'app'), of(shell, 'app'), 'MiB', '<= 1.10');
 console.log(
-  `${'resident: engine (no project)'.padEnd(34)}${`${of(shell, 'engine').toFixed(0)} MiB`.padStart(22)}`,
+  `${'resident: engine (demo project)'.padEnd(34)}${`${of(shell, 'engine').toFixed(0)} MiB`.padStart(22)}${'<= 60 MiB'.padStart(18)}`,
 );
 console.log('where the time went (median ms after launch):');
 const markAt = (list, name) => median(list.map((r) => r.marks[name] ?? Number.NaN));

@@ -22,6 +22,7 @@ import {
 } from 'react';
 import { useStore } from 'zustand';
 import { engineJson } from '../engine';
+import { afterLayout } from '../lib/after-layout';
 import { browserStorage, errorMessage } from '../lib/storage';
 import { createSettle } from '../lib/settle';
 import { shellStore } from '../shell/store';
@@ -179,7 +180,7 @@ export function CanvasView({ project }: { project: Project }) {
       void flow.zoomTo(zoom, { duration: animated ? animationMs() : 0 }),
     [flow],
   );
-  // Centred in the canvas as it is laid out now: a selection also opens the screen panel, which
+  // Centred in the canvas as it is laid out: a selection also opens the screen panel, which
   // narrows the canvas before the canvas component has measured it again.
   const centreOn = useCallback(
     (node: CanvasNode, minimumZoom: number) => {
@@ -202,11 +203,13 @@ export function CanvasView({ project }: { project: Project }) {
     const node = id ? flow.getNode(id) : undefined;
     if (node) centreOn(node, FOLLOW_ZOOM);
   });
+  // Once the frame showing the selection (and the panel it opens) is laid out, so that measuring
+  // the canvas does not lay the page out in the middle of the selection's render.
   useEffect(() => {
     const key = `${selectedScreen}\n${selectedState}`;
     if (key === followed.current) return;
     followed.current = key;
-    if (selectedScreen !== null) follow(selectedScreen, selectedState);
+    if (selectedScreen !== null) return afterLayout(() => follow(selectedScreen, selectedState));
   }, [selectedScreen, selectedState]);
 
   const onKey = useEffectEvent((event: KeyboardEvent) => {

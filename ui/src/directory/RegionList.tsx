@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
+import { afterLayout } from '../lib/after-layout';
 import { browserStorage } from '../lib/storage';
 import { useWorkspace } from '../workspace';
 import type { Screen } from '../workspace/records';
@@ -54,18 +55,11 @@ export function RegionList({ projectId, screens }: { projectId: string; screens:
   // the whole page in the middle of the selection's render, the canvas and the panel included.
   useEffect(() => {
     if (scrollRequest === 0) return;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() =>
-        list.current
-          ?.querySelector('[aria-current="true"]')
-          ?.scrollIntoView({ block: 'nearest', inline: 'nearest' }),
-      );
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
+    return afterLayout(() =>
+      list.current
+        ?.querySelector('[aria-current="true"]')
+        ?.scrollIntoView({ block: 'nearest', inline: 'nearest' }),
+    );
   }, [scrollRequest]);
 
   const toggle = useCallback(
