@@ -98,11 +98,14 @@ async function measure(binary, { engine }) {
       { what: 'first paint' },
     );
     const launched = app.launchedAt();
+    const pageMarks = await app.run(`
+      done(performance.getEntriesByType('mark').map((m) => [m.name, performance.timeOrigin + m.startTime]));`);
     if (engine) {
       await waitFor(() => 'engine ready' in traceMarks(trace, launched), { what: 'the engine' });
     }
     const marks = traceMarks(trace, launched);
     marks['first contentful paint'] = paint - launched;
+    for (const [name, at] of pageMarks) marks[name] = at - launched;
     // Let the page, its first requests and the engine's start settle before reading memory.
     await sleep(1500);
     const resident = memory(sandbox, binary);

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, type RefObject } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { followEngineEvents } from '../engine';
 import { browserStorage, errorMessage, writeQuietly } from '../lib/storage';
@@ -72,6 +72,11 @@ function useGlobalKeys(searchRef: RefObject<HTMLInputElement | null>) {
 /** The root view: bars, banner, pages and dialogs, with live refresh and the global keys. */
 export function InterfaceShell() {
   const searchRef = useRef<HTMLInputElement>(null);
+  // The first drawing of the interface, for the start-up bench (StrictMode runs this twice).
+  useLayoutEffect(() => {
+    if (performance.getEntriesByName('interface drawn').length === 0)
+      performance.mark('interface drawn');
+  }, []);
   useStartUp();
   useTheme();
   useGlobalKeys(searchRef);
