@@ -19,13 +19,19 @@ async function scriptSeconds(session) {
   return metrics.find((metric) => metric.name === 'ScriptDuration').value;
 }
 
-/** Milliseconds of script that `interaction` (an async function) costs the page. */
-export async function scriptMs(page, interaction) {
+/**
+ * Milliseconds of script that `interaction` (an async function) costs the page. An interaction
+ * that has itself waited for the two frames in the page (`framesWaited`, see whenShown) spares
+ * the driver's round trip for them, during which an animation it set off would go on counting.
+ */
+export async function scriptMs(page, interaction, { framesWaited = false } = {}) {
   const session = await performance(page);
   const before = await scriptSeconds(session);
   await interaction();
-  await page.evaluate(
-    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
-  );
+  if (!framesWaited) {
+    await page.evaluate(
+      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
+    );
+  }
   return ((await scriptSeconds(session)) - before) * 1000;
 }

@@ -50,13 +50,19 @@ export default async function directory(stack) {
     // figures start once that has settled.
     await page.waitForTimeout(3_000);
     const rows = [];
+    // Each interaction waits in the page for what it shows and the two frames after it.
     const measure = async (name, interaction) =>
-      rows.push({ name, ms: await scriptMs(page, interaction), target: INTERACTION_MS });
+      rows.push({
+        name,
+        ms: await scriptMs(page, interaction, { framesWaited: true }),
+        target: INTERACTION_MS,
+      });
+    const shown = { thenFrames: 2 };
 
     const toggle = await centre(page.getByRole('button', { name: 'Toggle Screen Directory' }));
     await measure(`first render, ${REGIONS} regions`, async () => {
       await page.mouse.click(toggle.x, toggle.y);
-      await whenShown(page, '.directory-region', REGIONS);
+      await whenShown(page, '.directory-region', REGIONS, shown);
     });
 
     // First with the canvas's fit held back, for the directory's own share; then as a user has
@@ -64,7 +70,7 @@ export default async function directory(stack) {
     const long = await centre(page.getByRole('button', { name: new RegExp(LONG_REGION) }));
     const expand = async () => {
       await page.mouse.click(long.x, long.y);
-      await whenShown(page, '.directory-link', LONG_REGION_SCREENS);
+      await whenShown(page, '.directory-link', LONG_REGION_SCREENS, shown);
     };
     // The canvas listens on the window itself, where a capturing listener cannot stop it.
     await page.evaluate(() => {
@@ -97,7 +103,7 @@ export default async function directory(stack) {
     const target = await centre(page.locator(`.react-flow__node[data-id="${cardId}"]`));
     await measure(`selecting a card on the canvas (${cardId})`, async () => {
       await page.mouse.click(target.x, target.y);
-      await whenShown(page, '.directory-link[aria-current="true"]', 1);
+      await whenShown(page, '.directory-link[aria-current="true"]', 1, shown);
     });
     await page.waitForTimeout(600);
 
