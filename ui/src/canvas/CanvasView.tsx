@@ -55,6 +55,7 @@ import {
 } from './map-options';
 import { animationMs, VIEW_SETTLE_MS } from './motion';
 import { createMovingLayer } from './moving-layer';
+import { useArrivingNodes } from './use-arriving-nodes';
 import type { CanvasNode, ScreenNode } from './nodes';
 import { RegionHull } from './RegionHull';
 import { prefitTitles, TITLE_INSET } from './region-titles';
@@ -108,6 +109,7 @@ export function CanvasView({ project }: { project: Project }) {
   const [thumbnails] = useState(() => createThumbnailHub());
   const [lists] = useState(() => createCanvasLists(model.nodes));
   const nodes = useStore(lists, (state) => state.nodes);
+  const flowNodes = useArrivingNodes(nodes);
   const [initialViewport] = useState(() => readViewport(storage, projectId, layout.gridFallback));
   const [saver] = useState(() =>
     createViewportSaver((view) => writeViewport(storage, projectId, view)),
@@ -417,7 +419,7 @@ export function CanvasView({ project }: { project: Project }) {
         >
           <WorldGrid root={root} />
           <ReactFlow<CanvasNode>
-            nodes={nodes}
+            nodes={flowNodes}
             nodeTypes={NODE_TYPES}
             onNodesChange={lists.getState().apply}
             onNodeClick={onNodeClick}

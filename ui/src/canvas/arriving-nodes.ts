@@ -1,0 +1,19 @@
+/*
+ * A large map reaches the canvas component in parts, one a display frame. Its cards are drawn by
+ * the far-out sheet and the minimap from the whole list; the component's node elements are for
+ * the pointer, and mounting two thousand of them with their measuring took the first frame
+ * longer than everything else the map needs. The regions come first in the list, then the cards.
+ */
+
+/** Cards given to the canvas component in each frame while a map arrives. */
+export const ARRIVING_PER_FRAME = 250;
+
+/** The part of `nodes` the component gets once `count` have arrived: the list itself when all have. */
+export function arrivedNodes<T>(nodes: T[], count: number): T[] {
+  return count >= nodes.length ? nodes : nodes.slice(0, count);
+}
+
+/** How many have arrived after one more frame. */
+export function nextArrived(count: number, total: number): number {
+  return Math.min(total, count + ARRIVING_PER_FRAME);
+}
