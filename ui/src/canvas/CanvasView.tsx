@@ -56,6 +56,7 @@ import {
 import { animationMs, VIEW_SETTLE_MS } from './motion';
 import { createMovingLayer } from './moving-layer';
 import { useArrivingNodes } from './use-arriving-nodes';
+import { sheetPending } from './arriving-nodes';
 import type { CanvasNode, ScreenNode } from './nodes';
 import { RegionHull } from './RegionHull';
 import { prefitTitles, TITLE_INSET } from './region-titles';
@@ -109,7 +110,7 @@ export function CanvasView({ project }: { project: Project }) {
   const [thumbnails] = useState(() => createThumbnailHub());
   const [lists] = useState(() => createCanvasLists(model.nodes));
   const nodes = useStore(lists, (state) => state.nodes);
-  const flowNodes = useArrivingNodes(nodes);
+  const flowNodes = useArrivingNodes(nodes, useStore(cardView.view, sheetPending));
   const [initialViewport] = useState(() => readViewport(storage, projectId, layout.gridFallback));
   const [saver] = useState(() =>
     createViewportSaver((view) => writeViewport(storage, projectId, view)),

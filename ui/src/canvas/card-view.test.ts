@@ -76,6 +76,7 @@ describe('card view hub', () => {
       sheetWaves: 0,
       sheetKept: false,
       sheetTop: SHEET_TOP_ZOOM,
+      sheetPictured: false,
     });
 
     // Out through two bands: the band follows each step, the width waits.

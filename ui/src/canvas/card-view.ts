@@ -23,6 +23,8 @@ export interface CardView {
    * once the view settles nearer in the farthest band.
    */
   sheetTop: number;
+  /** Whether the kept sheet has pictured its tiles, which cards wait for to pass to it. */
+  sheetPictured: boolean;
 }
 
 /**
@@ -92,10 +94,9 @@ export function createCardViewHub(
       sheetWaves,
       sheetKept: sheetWaves > 0,
       sheetTop: sheetLevel(state.transform[2]),
+      sheetPictured: false,
     };
   });
-  /** Whether the kept sheet has pictured its tiles, so that cards may pass to it. */
-  let sheetReady = false;
   const watchers = new Set<{ x: number; y: number; near: boolean; notify(): void }>();
 
   const isNear = (x: number, y: number, state = viewport.getState()) =>
@@ -169,7 +170,7 @@ export function createCardViewHub(
   function waveStep(): number {
     const { band, sheetWaves } = view.getState();
     const step = Math.sign(sheetTarget(band) - sheetWaves);
-    return step > 0 && !sheetReady ? 0 : step;
+    return step > 0 && !view.getState().sheetPictured ? 0 : step;
   }
   let waveFrame: number | undefined;
   function nextWave() {
@@ -227,7 +228,7 @@ export function createCardViewHub(
     },
     /** Tells whether the kept sheet has pictured its tiles, which cards wait for to pass to it. */
     sheetPictured(ready: boolean) {
-      sheetReady = ready;
+      if (view.getState().sheetPictured !== ready) view.setState({ sheetPictured: ready });
       moveWaves();
     },
     /** Follows the viewport until the returned function is called. */

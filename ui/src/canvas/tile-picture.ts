@@ -4,6 +4,8 @@
  * frame of a move, and the first move after a surface is drawn stalls for several frames; a
  * picture is rastered away from the page's thread and costs a move nothing.
  */
+import type { EncodeAnswer, EncodeRequest } from './tile-picture-worker';
+
 /** A tile drawn again and again (its thumbnails arriving) is pictured at most this often. */
 export const TILE_PICTURE_MS = 250;
 
@@ -23,7 +25,7 @@ export interface PictureTools {
  * times longer to write, on threads that the thumbnails' decoding shares. Without offscreen
  * surfaces the element writes a WebP, which at least does not wait for idle time.
  */
-function encodeSurface(surface: HTMLCanvasElement): Promise<Blob | null> {
+function encodeHere(surface: HTMLCanvasElement): Promise<Blob | null> {
   if (typeof OffscreenCanvas === 'undefined') {
     return new Promise((resolve) => surface.toBlob(resolve, 'image/webp', 1));
   }
@@ -34,8 +36,58 @@ function encodeSurface(surface: HTMLCanvasElement): Promise<Blob | null> {
   return copy.convertToBlob({ type: 'image/png' });
 }
 
+/**
+ * The offscreen PNG too waits for the page thread's idle time in Chromium, so the copy goes to a
+ * worker that writes it; where a worker cannot (no offscreen surfaces there, or none at all) the
+ * page writes it itself.
+ */
+function createWorkerEncoder() {
+  let worker: Worker | null = null;
+  let failed = typeof Worker === 'undefined' || typeof createImageBitmap === 'undefined';
+  let nextId = 1;
+  const waiting = new Map<number, (blob: Blob | null) => void>();
+
+  function start(): Worker | null {
+    if (failed) return null;
+    if (worker) return worker;
+    try {
+      worker = new Worker(new URL('./tile-picture-worker.ts', import.meta.url), {
+        type: 'module',
+      });
+    } catch {
+      failed = true;
+      return null;
+    }
+    worker.onmessage = ({ data }: MessageEvent<EncodeAnswer>) => {
+      waiting.get(data.id)?.(data.blob);
+      waiting.delete(data.id);
+    };
+    worker.onerror = () => {
+      failed = true;
+      worker?.terminate();
+      worker = null;
+      for (const resolve of waiting.values()) resolve(null);
+      waiting.clear();
+    };
+    return worker;
+  }
+
+  return async function encode(surface: HTMLCanvasElement): Promise<Blob | null> {
+    const encoder = start();
+    if (!encoder) return encodeHere(surface);
+    const bitmap = await createImageBitmap(surface);
+    const id = nextId++;
+    const blob = await new Promise<Blob | null>((resolve) => {
+      waiting.set(id, resolve);
+      encoder.postMessage({ id, bitmap } satisfies EncodeRequest, [bitmap]);
+    });
+    // A worker that cannot write one leaves it to the page.
+    return blob ?? encodeHere(surface);
+  };
+}
+
 const browserTools: PictureTools = {
-  encode: encodeSurface,
+  encode: createWorkerEncoder(),
   createUrl: (blob) => URL.createObjectURL(blob),
   revokeUrl: (url) => URL.revokeObjectURL(url),
   decode: (url) => {
