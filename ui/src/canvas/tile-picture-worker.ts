@@ -15,14 +15,18 @@ export interface EncodeAnswer {
 }
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
+// One surface for every picture, shrunk between them: a new surface each time held its pixels
+// until the worker's next collection, which its small heap rarely calls for.
+const surface = new OffscreenCanvas(1, 1);
+const context = surface.getContext('2d');
 
 scope.onmessage = async ({ data }: MessageEvent<EncodeRequest>) => {
   const { id, bitmap } = data;
   let blob: Blob | null = null;
   try {
-    const surface = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = surface.getContext('2d');
     if (context) {
+      surface.width = bitmap.width;
+      surface.height = bitmap.height;
       context.drawImage(bitmap, 0, 0);
       blob = await surface.convertToBlob({ type: 'image/png' });
     }
@@ -30,6 +34,8 @@ scope.onmessage = async ({ data }: MessageEvent<EncodeRequest>) => {
     blob = null;
   } finally {
     bitmap.close();
+    surface.width = 1;
+    surface.height = 1;
   }
   scope.postMessage({ id, blob } satisfies EncodeAnswer);
 };
