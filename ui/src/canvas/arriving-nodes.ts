@@ -4,9 +4,9 @@
  * the pointer, and mounting two thousand of them with their measuring took the first frame
  * longer than everything else the map needs. The regions come first in the list, then the cards.
  *
- * While the far-out sheet waits for its first pictures the rest waits too: the browser writes
- * those pictures in the page thread's idle time, which frames busy with arriving cards leave
- * none of, and the pictures are what shows the whole map.
+ * While the far-out sheet waits for its first pictures the rest waits too: the pictures are what
+ * shows the whole map, and each takes a few turns of the page's thread (its copy, its address,
+ * its decoding), which frames busy with arriving cards would each hold back by a frame.
  */
 import type { CardView } from './card-view';
 
