@@ -168,9 +168,9 @@ export function createCardViewHub(
 
   /** The next wave: towards the sheet only once it has pictured its tiles. */
   function waveStep(): number {
-    const { band, sheetWaves } = view.getState();
+    const { band, sheetWaves, sheetPictured } = view.getState();
     const step = Math.sign(sheetTarget(band) - sheetWaves);
-    return step > 0 && !view.getState().sheetPictured ? 0 : step;
+    return step > 0 && !sheetPictured ? 0 : step;
   }
   let waveFrame: number | undefined;
   function nextWave() {

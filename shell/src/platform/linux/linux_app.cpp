@@ -421,11 +421,11 @@ void LinuxApp::on_ipc_request(WebKitURISchemeRequest* request) {
 void LinuxApp::on_scheme_request_cb(WebKitURISchemeRequest* request, gpointer self) {
   auto* app = static_cast<LinuxApp*>(self);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  support::trace_mark("asset asked");
   if (path && std::string_view(path) == kIpcPath) {
     app->on_ipc_request(request);
     return;
   }
+  support::trace_mark("asset asked");
   serve_asset(request, *app->context_.assets, app->config().content_security_policy);
 }
 
